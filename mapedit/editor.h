@@ -1,0 +1,4 @@
+// The level editor as its main runs it.
+#pragma once
+
+int mapeditProgram();

@@ -1,0 +1,5 @@
+// Starts mapedit in a window on this machine.
+#include "mapedit/editor.h"
+#include "platform/pc.h"
+
+int main() { return pc::runInWindow("mapedit", mapeditProgram, true); }

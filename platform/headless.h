@@ -1,0 +1,84 @@
+// The headless backend: a virtual clock, scripted keyboard and mouse, and snapshots.
+// Tests run a program's body (or single operations) in-process on it; wormrun is
+// the same backend as a command.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace pc::headless {
+
+// One scripted event at a virtual time.
+struct ScriptEvent {
+  enum Kind { Key, Mouse, Snap } kind = Key;
+  uint64_t timeMs = 0;
+  uint16_t keyWord = 0;   // Key: (scan << 8) | character, as the BIOS reports it
+  uint16_t mouseX = 0, mouseY = 0, mouseButtons = 0;  // Mouse: the driver's state from then on
+  std::string file;       // Snap: .png (picture through the colour table) or .raw (64000 + 768 bytes)
+};
+
+// Parses a script: one event per line, "#" starts a comment, "TIME ACTION ..." with
+// TIME in virtual ms or "+MS" after the previous line. On a fault returns false and
+// sets error to "line N: what is wrong".
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
+
+// The BIOS word of a key name as the script names it ("a", "Enter", "F1", "Alt+Up",
+// "code:N", "scan:N"); false when the name is unknown.
+bool keyWordOf(const std::string& name, uint16_t& word);
+
+struct Options {
+  std::vector<ScriptEvent> script;
+  uint32_t seed = 1;
+  uint64_t maxMs = 600000;
+  std::string snapAtExit;      // "" for none; .png or .raw
+  std::string directory;       // "" for the current directory
+};
+
+struct Result {
+  int exitCode = 0;            // the program's, a run-time error number, or 124
+  std::string message;         // the run-time error report or why the run was stopped
+  double endMs = 0;            // virtual time at the end
+};
+
+// Runs entry on the headless backend until it returns or ends.
+Result run(ProgramEntry entry, const Options& options);
+
+// For tests of single operations: while a Session lives, every platform call goes
+// to a fresh headless machine (display memory zeroed, VGA default colour table,
+// empty keyboard, virtual clock at 0). Sessions do not nest.
+class Session {
+ public:
+  explicit Session(const Options& options = Options{});
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+};
+
+// Raised inside a Session (and caught by run) when the program ends: by a run-time
+// error, by running out of script or virtual time. Tests of single operations catch it.
+struct ProgramEnd : std::runtime_error {
+  int code;
+  ProgramEnd(int c, const std::string& message) : std::runtime_error(message), code(c) {}
+};
+
+// Runs fn inside the current session and returns the code it ended with, or -1 if it returned.
+int exitCodeOf(const std::function<void()>& fn);
+
+// State of the current session, for assertions.
+void typeKey(uint16_t keyWord);                 // put a keystroke into the BIOS buffer now
+void setMouse(uint16_t x, uint16_t y, uint16_t buttons);
+void addEvents(const std::vector<ScriptEvent>& events);   // schedule more script
+const uint8_t* dac();                           // 768 bytes, the colour table as the DAC holds it
+double nowMs();                                 // virtual time
+uint8_t currentMode();
+
+// Snapshots of the current display through the current colour table.
+bool writePng(const std::string& path);         // 320 x 200 RGB, components scaled (c << 2) | (c >> 4)
+bool writeRaw(const std::string& path);         // 64000 display bytes then the 768 DAC bytes
+
+}  // namespace pc::headless

@@ -1,0 +1,121 @@
+// The stand-in for the DOS PC: video BIOS, display memory, VGA ports, BIOS keyboard,
+// mouse driver, millisecond delay, clock, heap and DOS files, behind one interface
+// that the window backend (SDL2) and the headless backend (virtual clock) implement.
+// Nothing here exposes SDL; the system's code cannot tell which backend it runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// ---- Video BIOS and display memory -------------------------------------------------
+
+inline constexpr uint8_t kModeGraphics = 0x13;  // 320 x 200, 256 colours
+inline constexpr uint8_t kModeText = 0x03;      // 80 x 25 colour text
+
+// Int 10h function 0. Mode 13h clears display memory and loads the VGA's default
+// 256-colour table into the DAC; mode 3 leaves graphics (the window shows black).
+void biosSetMode(uint8_t mode);
+
+// The 65536-byte window at segment A000h. Its first 64000 bytes are what the
+// screen shows; writes are seen at the next presentation. Valid for the whole run.
+uint8_t* videoMemory();
+
+// ---- I/O ports ---------------------------------------------------------------------
+
+inline constexpr uint16_t kPortDacReadIndex = 0x3C7;
+inline constexpr uint16_t kPortDacWriteIndex = 0x3C8;
+inline constexpr uint16_t kPortDacData = 0x3C9;
+inline constexpr uint16_t kPortInputStatus1 = 0x3DA;  // bit 3: vertical retrace
+inline constexpr uint8_t kRetraceBit = 0x08;
+
+// The DAC behaves as the VGA's: one index register for writing (3C8h) and one for
+// reading (3C7h), three data accesses of 3C9h per entry (red, green, blue), the
+// index advancing after blue, 6 bits kept per component. A read of 3DAh that would
+// see no change of the retrace bit sleeps until its next edge (no busy waiting).
+void outPort(uint16_t port, uint8_t value);
+uint8_t inPort(uint16_t port);
+
+// ---- BIOS keyboard -----------------------------------------------------------------
+
+// The type-ahead buffer holds 15 keystrokes, each a word (scan code << 8) | character.
+bool biosKeyWaiting();        // int 16h function 1
+uint16_t biosReadKey();       // int 16h function 0; waits for a keystroke
+void biosFlushKeyboard();     // sets the buffer's tail to its head
+
+// The keyboard as the run-time library gives it: keyPressed is true while a
+// keystroke waits, and also while the second half of an extended key is pending;
+// readKey returns the character, or 0 and then the scan code at the next read.
+bool keyPressed();
+uint8_t readKey();
+
+// ---- Mouse driver, int 33h ----------------------------------------------------------
+
+uint16_t mouseReset();                                            // function 0: 0xFFFF when present
+void mouseSetSensitivity(uint16_t horizontal, uint16_t vertical,  // function 1Ah
+                         uint16_t doubleSpeedThreshold);
+void mouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y);  // function 3: x 0..639, y 0..199
+
+// ---- Time ---------------------------------------------------------------------------
+
+// Sleeps until the moment the delay began plus ms, so work done before the next
+// delay does not lengthen a tick.
+void delayMs(uint16_t ms);
+// Wall-clock time for seeding the random generator (the fixed seed when headless).
+uint32_t clockSeed();
+// Milliseconds since the program started (virtual when headless). For tools and tests.
+double elapsedMs();
+
+// ---- Heap ---------------------------------------------------------------------------
+
+uint8_t* heapAllocate(uint32_t size);  // failure: run-time error 203
+void heapFree(uint8_t* block);
+
+// ---- DOS files ----------------------------------------------------------------------
+
+// Names are relative to the current directory with "\" as the separator. Every
+// failing step raises the run-time error report and ends the program.
+struct DosFile {
+  std::string name;              // as the program gave it
+  std::string hostPath;          // the file on this machine
+  std::string tempPath;          // writing: the file being written, renamed over hostPath on close
+  std::vector<uint8_t> bytes;    // reading: the whole file; writing: what is written
+  uint32_t position = 0;
+  bool open = false;
+  bool writing = false;
+};
+
+void dosOpenRead(DosFile& file, const std::string& name);  // 2 not found, 3 path not found, 5 denied
+uint8_t dosReadByte(DosFile& file);                        // 100 read past the end, 103 not open
+uint32_t dosFileSize(DosFile& file);                       // 103 not open
+// Create or truncate. The new contents go to a file beside the old one, which
+// replaces it only when dosClose succeeds: a failure part-way leaves the old file whole.
+void dosCreate(DosFile& file, const std::string& name);    // 3 path not found, 5 denied
+void dosWriteByte(DosFile& file, uint8_t value);           // 101 disk write error, 103 not open
+void dosClose(DosFile& file);                              // 101 (writing), 103 not open
+
+// "\" becomes "/"; the name stays relative to the current directory.
+std::string hostPathOf(const std::string& dosName);
+
+// ---- The run-time error report --------------------------------------------------------
+
+// Writes "Runtime error N at PLACE" to standard error and ends the program at once
+// with N as its exit code, restoring nothing. Numbers as the DOS run-time library
+// used them: 2 file not found, 3 path not found, 4 too many open files, 5 access
+// denied, 100 read past the end, 101 disk write error, 103 file not open, 203 heap overflow.
+[[noreturn]] void runtimeError(uint16_t code, const std::string& place);
+
+// ---- Running a program ----------------------------------------------------------------
+
+// A program's body as its main would run it; it returns the exit code (0).
+using ProgramEntry = int (*)();
+
+// The window backend: a resizable 4:3 window titled after the program, Alt+Enter
+// toggling full screen; closing the window ends the program at its next wait with
+// exit code 0. hidePointer hides the host pointer over the picture. When no display
+// can be opened it says so on standard error and returns a non-zero exit code.
+int runInWindow(const char* title, ProgramEntry entry, bool hidePointer);
+
+}  // namespace pc

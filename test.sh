@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets everything up on a Debian machine, builds, and runs every test: the release
+# build first (with the window tests under an X server), then the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+worm_install_packages
+
+xvfb_pid=""
+cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+trap cleanup EXIT
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  for n in $(seq 90 110); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    break
+  done
+fi
+
+worm_build release
+worm_build sanitize
+status=0
+ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$(nproc)" --label-exclude window || status=1
+ctest --preset release -j "$(nproc)" || status=1
+exit $status

@@ -61,10 +61,8 @@ class Session {
 
 // Raised inside a Session (and caught by run) when the program ends: by a run-time
 // error, by running out of script or virtual time. Tests of single operations catch it.
-struct ProgramEnd : std::runtime_error {
-  int code;
-  ProgramEnd(int c, const std::string& message) : std::runtime_error(message), code(c) {}
-};
+// The one type both backends use, defined in pc.h.
+using ProgramEnd = pc::ProgramEnd;
 
 // Runs fn inside the current session and returns the code it ended with, or -1 if it returned.
 int exitCodeOf(const std::function<void()>& fn);

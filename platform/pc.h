@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,16 @@ std::string hostPathOf(const std::string& dosName);
 [[noreturn]] void runtimeError(uint16_t code, const std::string& place);
 
 // ---- Running a program ----------------------------------------------------------------
+
+// Thrown when the program ends before its body returns: by a run-time error (its
+// number), by the headless run running out of script or virtual time (124), or by
+// the window being closed (0). Caught by headless::run, by runInWindow and by
+// headless::exitCodeOf; tests of single operations inside a Session may catch it.
+// Also reachable as pc::headless::ProgramEnd.
+struct ProgramEnd : std::runtime_error {
+  int code;
+  ProgramEnd(int c, const std::string& message) : std::runtime_error(message), code(c) {}
+};
 
 // A program's body as its main would run it; it returns the exit code (0).
 using ProgramEntry = int (*)();

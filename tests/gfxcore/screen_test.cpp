@@ -35,6 +35,14 @@ TEST_F(Screen, OffsetsPastThePictureStayInsideBothBuffers) {
   EXPECT_EQ(display[65535], 8);
 }
 
+TEST_F(Screen, DisplayIsTheMachinesDisplayMemory) {
+  ASSERT_EQ(display, pc::videoMemory());
+  putPixel(10, 10, 33, display);
+  const std::string raw = "display.raw";
+  ASSERT_TRUE(pc::headless::writeRaw(raw));
+  EXPECT_EQ(readFile(raw).at(10 * 320 + 10), 33);
+}
+
 TEST_F(Screen, CopyScreenLeavesTheHiddenPartOfTheDisplayAlone) {
   BufferRef buffer = clearedBackBuffer(3);
   std::memset(display + 64000, 77, 1536);

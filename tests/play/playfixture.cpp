@@ -1,0 +1,182 @@
+// The fixture files of the play tests.
+#include "playfixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "gfxcore/programframe.h"
+#include "gfxcore/screen.h"
+#include "play/playfield.h"
+
+namespace playfixture {
+
+namespace fs = std::filesystem;
+
+uint8_t digitPixel(int d, int c, int r) {
+  // A thin frame around each block so the masked draw has zeros to keep, and a
+  // colour of its own for each digit.
+  if (r == 0 || r == 11) return 0;
+  return static_cast<uint8_t>(70 + 10 * d + (c + r) % 3);
+}
+
+std::vector<uint8_t> worldPicture(const World& world) {
+  std::vector<uint8_t> p(64001, 0);
+  const auto put = [&p](int x, int y, uint8_t v) { p[y * 320 + x] = v; };
+  // Tiles: fruit and obstacles fill their block; worm tiles leave their corners
+  // transparent so drawing them over the field shows what lies beneath.
+  for (int t = 1; t < 64; ++t) {
+    for (int i = 0; i < 5; ++i) {
+      for (int j = 0; j < 5; ++j) {
+        const bool corner = (i == 0 || i == 4) && (j == 0 || j == 4);
+        uint8_t v = 0;
+        if (t <= 2) {
+          v = kFruitColour[t];
+        } else if (t <= 56) {
+          v = obstacleColour(t);
+        } else if (t <= 62) {
+          v = corner ? 0 : static_cast<uint8_t>(kHeadColourBase + t - 56);
+        } else {
+          v = corner ? 0 : kBodyColour;
+        }
+        if (t == kHollowTile) v = (j == 0 || (i == 2 && j == 2) || (j == 1 && i < 3)) ? 0 : 105;
+        put(5 * t + i, j, v);
+      }
+    }
+  }
+  put(5 * kHollowTile + 3, 1, 55);  // the hollow tile's first lit pixel in reading order
+  for (int x = 5; x <= 254; ++x) {
+    for (int y = 5; y <= 194; ++y) put(x, y, world.fieldColour);
+  }
+  for (int i = 0; i < 20; ++i) {
+    for (int j = 0; j < 20; ++j) {
+      put(300 + i, 160 + j, textureA(i, j));
+      put(300 + i, 180 + j, textureB(i, j));
+    }
+  }
+  for (int d = 0; d <= 9; ++d) {
+    for (int c = 0; c < 12; ++c) {
+      for (int r = 0; r < 12; ++r) put(308 + c, 144 - 12 * d + r, digitPixel(d, c, r));
+    }
+  }
+  put(317, 159, static_cast<uint8_t>(world.timeLimit >> 8));
+  put(318, 159, static_cast<uint8_t>(world.timeLimit & 0xFF));
+  put(319, 159, world.scoreOffset);
+  return p;
+}
+
+std::vector<uint8_t> paletteBytes(int which) {
+  std::vector<uint8_t> b(768);
+  for (int i = 0; i < 768; ++i) b[i] = static_cast<uint8_t>((i * (which + 1) + 7 * which) % 64);
+  return b;
+}
+
+LevelHeader header(uint8_t pointNumber, uint8_t pointNeeded, uint8_t pointAdd, uint8_t length,
+                   uint8_t x, uint8_t y, uint8_t flags, uint8_t world) {
+  LevelHeader h;
+  h.world = world;
+  h.pointNumber = pointNumber;
+  h.pointNeeded = pointNeeded;
+  h.pointAdd = pointAdd;
+  h.wormLength = length;
+  h.startX = x;
+  h.startY = y;
+  h.flags = flags;
+  return h;
+}
+
+CellGrid walledGrid() {
+  CellGrid g;
+  for (int x = 1; x <= kGridWidth; ++x) {
+    for (int y = 1; y <= kGridHeight; ++y) {
+      if (x == 1 || y == 1 || x == kGridWidth || y == kGridHeight) g.at(x, y) = 3;
+    }
+  }
+  return g;
+}
+
+std::vector<uint8_t> levelBytes(const LevelHeader& h, const CellGrid& grid) {
+  std::vector<uint8_t> b = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
+                            h.wormLength, h.startX,      h.startY,      h.flags};
+  b.insert(b.end(), std::begin(grid.cells), std::end(grid.cells));
+  return b;
+}
+
+Directory::Directory() {
+  previous_ = fs::current_path();
+  std::string pattern = (fs::temp_directory_path() / "wormplay-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+  path_ = pattern;
+  fs::create_directories(path_ / "levels");
+  fs::create_directories(path_ / "zrvdata");
+  fs::current_path(path_);
+}
+
+Directory::~Directory() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void Directory::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+  std::string relative = name;
+  for (char& c : relative) {
+    if (c == '\\') c = '/';
+  }
+  std::ofstream out(path_ / relative, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Directory::remove(const std::string& name) const {
+  std::string relative = name;
+  for (char& c : relative) {
+    if (c == '\\') c = '/';
+  }
+  fs::remove(path_ / relative);
+}
+
+void Directory::writeData(const World& world) const {
+  const char* palettes[] = {"zorpal.pal", "zorpal1.pal", "zorpfx.pal", "zorpfx1.pal"};
+  std::vector<uint8_t> font;
+  for (int g = 1; g <= 44; ++g) {
+    for (int j = 0; j < 8; ++j) font.push_back(j < 5 ? static_cast<uint8_t>(0x3C ^ (g + j)) : 0);
+  }
+  for (const std::string prefix : {"", "zrvdata\\"}) {
+    write(prefix + "zor1.1", worldPicture(world));
+    for (int i = 0; i < 4; ++i) write(prefix + palettes[i], paletteBytes(i));
+    write(prefix + "temp.gly", font);
+  }
+}
+
+void Directory::writeLevel(uint8_t n, const LevelHeader& h, const CellGrid& grid) const {
+  write("zorlev." + std::to_string(n), levelBytes(h, grid));
+  write("levels\\zorlev." + std::to_string(n), levelBytes(h, grid));
+}
+
+Machine::Machine(uint32_t seed) : session_(pc::headless::Options{}) {
+  allocateBackBuffer();
+  setGraphicsMode();
+  frameDelayFactor = 1.2;
+  seedRandom(seed);
+}
+
+Machine::~Machine() { freeBackBuffer(); }
+
+uint16_t charKey(uint8_t c) { return c; }
+uint16_t extendedKey(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+
+bool tickOnce(PlayState& state, uint16_t& score) {
+  const bool ended = playTick(state, score);
+  scaledDelay(80);
+  return ended;
+}
+
+int wormCells(const PlayState& state) {
+  int n = 0;
+  for (uint8_t v : state.grid.cells) n += (v >= 1 && v <= 199) ? 1 : 0;
+  return n;
+}
+
+}  // namespace playfixture

@@ -1,0 +1,95 @@
+// Small data files for the play tests, written into a fresh temporary directory
+// that becomes the current directory: a world picture with known tiles, textures,
+// digits and settings, the four palette files, a font and level files, laid out
+// both as the test player sees them (bare names) and as the game does
+// (levels\ and zrvdata\).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "play/levelfile.h"
+#include "play/playstate.h"
+
+namespace playfixture {
+
+// Pixel values of the fixture world picture.
+inline constexpr uint8_t kFruitColour[3] = {0, 10, 11};  // tiles 1 and 2
+inline uint8_t obstacleColour(int tile) { return static_cast<uint8_t>(100 + tile); }
+inline constexpr uint8_t kHeadColourBase = 200;          // tile t (57..62): 200 + t - 56
+inline constexpr uint8_t kBodyColour = 207;               // tile 63
+inline constexpr int kHollowTile = 5;                     // its centre and first row are 0
+inline uint8_t textureA(int i, int j) { return static_cast<uint8_t>(20 + (i + j) % 16); }
+inline uint8_t textureB(int i, int j) { return static_cast<uint8_t>(40 + (3 * i + j) % 16); }
+// Digit d of the strip, column c (0..11) and row r (0..11) of its 12 x 12 block.
+uint8_t digitPixel(int d, int c, int r);
+
+struct World {
+  uint16_t timeLimit = 300;   // pixels (317, 159) and (318, 159)
+  uint8_t scoreOffset = 4;    // pixel (319, 159)
+  uint8_t fieldColour = 0;    // what the picture holds in the field area
+};
+
+// A picture of 64001 bytes (or shorter, to provoke a read past the end).
+std::vector<uint8_t> worldPicture(const World& world);
+
+// The palette file name's own pattern, so a test can tell which file was loaded.
+std::vector<uint8_t> paletteBytes(int which);
+
+LevelHeader header(uint8_t pointNumber, uint8_t pointNeeded, uint8_t pointAdd, uint8_t length,
+                   uint8_t x, uint8_t y, uint8_t flags, uint8_t world = 1);
+// A grid closed by obstacles of code 3 along its border.
+CellGrid walledGrid();
+std::vector<uint8_t> levelBytes(const LevelHeader& header, const CellGrid& grid);
+
+// A temporary directory made the current one for the fixture's lifetime.
+class Directory {
+ public:
+  Directory();
+  ~Directory();
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes a file relative to the directory (a "\" in name is a directory separator).
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+  void remove(const std::string& name) const;
+
+  // World 1, the palettes and the font, at both places.
+  void writeData(const World& world = World{}) const;
+  // Level n at both places.
+  void writeLevel(uint8_t n, const LevelHeader& header, const CellGrid& grid) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// A fresh headless machine in the graphics mode with a backBuffer, the pause
+// factor at its start value and the generator at a fixed seed.
+class Machine {
+ public:
+  explicit Machine(uint32_t seed = 7);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+ private:
+  pc::headless::Session session_;
+};
+
+// A key as the BIOS delivers it: a character, or an extended key (character 0).
+uint16_t charKey(uint8_t c);
+uint16_t extendedKey(uint8_t scan);
+inline constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
+
+// Runs one tick as playLevel does, the closing pause included; true at the end.
+bool tickOnce(PlayState& state, uint16_t& score);
+
+// Cells of the grid that hold a worm (1..199).
+int wormCells(const PlayState& state);
+
+}  // namespace playfixture

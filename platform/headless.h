@@ -37,6 +37,7 @@ struct Options {
   uint64_t maxMs = 600000;
   std::string snapAtExit;      // "" for none; .png or .raw
   std::string directory;       // "" for the current directory
+  uint32_t heapLimit = 0;      // bytes the heap may hold at once; 0: no limit but the host's
 };
 
 struct Result {
@@ -45,7 +46,11 @@ struct Result {
   double endMs = 0;            // virtual time at the end
 };
 
-// Runs entry on the headless backend until it returns or ends.
+// Runs entry on the headless backend until it returns or ends, with
+// options.directory (when not "") as the current directory meanwhile. Relative snap
+// file names (script and snapAtExit) are taken from the caller's current directory.
+// The snapshot at exit is taken whichever way the program ended. When the
+// directory cannot be entered, nothing runs and the exit code is 125.
 Result run(ProgramEntry entry, const Options& options);
 
 // For tests of single operations: while a Session lives, every platform call goes
@@ -78,5 +83,7 @@ uint8_t currentMode();
 // Snapshots of the current display through the current colour table.
 bool writePng(const std::string& path);         // 320 x 200 RGB, components scaled (c << 2) | (c >> 4)
 bool writeRaw(const std::string& path);         // 64000 display bytes then the 768 DAC bytes
+bool writeSnapshot(const std::string& path);    // writeRaw for a .raw name, else writePng
+// Snapshots ignore the mode: they show display memory through the DAC even in text mode.
 
 }  // namespace pc::headless

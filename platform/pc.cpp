@@ -1,0 +1,666 @@
+// The common layer of the stand-in PC: everything of pc.h that does not depend on
+// the backend, modelled on the backend's clock (see backend.h).
+#include "platform/pc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <new>
+#include <set>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+namespace {
+
+using backend::Backend;
+
+// The VGA's default colour table as mode 13h loads it.
+std::array<uint8_t, 768> makeDefaultPalette() {
+  std::array<uint8_t, 768> p{};
+  auto set = [&p](int i, int r, int g, int b) {
+    p[3 * i] = static_cast<uint8_t>(r);
+    p[3 * i + 1] = static_cast<uint8_t>(g);
+    p[3 * i + 2] = static_cast<uint8_t>(b);
+  };
+  // 16 EGA colours.
+  static const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                     {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                     {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                     {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  for (int i = 0; i < 16; ++i) set(i, ega[i][0], ega[i][1], ega[i][2]);
+  // 16 greys.
+  static const uint8_t grey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) set(16 + i, grey[i], grey[i], grey[i]);
+  // 24 hues x (high, medium, low intensity) x (high, medium, low saturation).
+  static const uint8_t levels[9][5] = {
+      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  // The hue walk from blue through magenta, red, yellow, green, cyan, as level indexes.
+  static const uint8_t walk[24][3] = {
+      {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
+      {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}, {3, 4, 0}, {2, 4, 0}, {1, 4, 0},
+      {0, 4, 0}, {0, 4, 1}, {0, 4, 2}, {0, 4, 3}, {0, 4, 4}, {0, 3, 4}, {0, 2, 4}, {0, 1, 4}};
+  for (int g = 0; g < 9; ++g)
+    for (int h = 0; h < 24; ++h)
+      set(32 + 24 * g + h, levels[g][walk[h][0]], levels[g][walk[h][1]], levels[g][walk[h][2]]);
+  // 248..255 stay black.
+  return p;
+}
+
+const std::array<uint8_t, 768> kDefaultPalette = makeDefaultPalette();
+
+Machine* g_machine = nullptr;
+Backend* g_backend = nullptr;
+
+// A headless machine for platform calls made outside any run or Session, so a
+// stray call never dereferences nothing.
+std::unique_ptr<Machine> g_fallbackMachine;
+std::unique_ptr<Backend> g_fallbackBackend;
+
+}  // namespace
+
+Machine& machine() {
+  if (!g_machine) {
+    if (!g_fallbackMachine) {
+      g_fallbackBackend = makeFallbackBackend();
+      g_fallbackMachine = std::make_unique<Machine>();
+      resetMachine(*g_fallbackMachine);
+    }
+    return *g_fallbackMachine;
+  }
+  return *g_machine;
+}
+
+Backend& activeBackend() {
+  if (!g_backend) {
+    machine();
+    return *g_fallbackBackend;
+  }
+  return *g_backend;
+}
+
+void resetMachine(Machine& m) {
+  m.video.fill(0);
+  m.dac = kDefaultPalette;
+  m.dacWriteIndex = 0;
+  m.dacReadIndex = 0;
+  m.dacComponent = 0;
+  m.dacReading = false;
+  m.dacVersion = 0;
+  m.mode = kModeText;
+  m.keys.clear();
+  m.pendingScan = -1;
+  m.mouseX = 320;
+  m.mouseY = 100;
+  m.mouseButtons = 0;
+  m.mouseHSens = m.mouseVSens = m.mouseThreshold = 50;
+  m.lastMouseX = 320;
+  m.lastMouseY = 100;
+  m.lastMouseButtons = 0;
+  m.emptyKeyPolls = 0;
+  m.emptyMousePolls = 0;
+  m.retracePhaseValid = false;
+  m.heapLimit = 0;
+  m.heapUsed = 0;
+}
+
+void releaseMachine(Machine& m) {
+  for (auto& [block, size] : m.heapBlocks) {
+    (void)size;
+    delete[] block;
+  }
+  m.heapBlocks.clear();
+  m.heapUsed = 0;
+  for (const std::string& temp : m.tempFiles) ::unlink(temp.c_str());
+  m.tempFiles.clear();
+}
+
+const std::array<uint8_t, 768>& defaultPalette() { return kDefaultPalette; }
+
+// Every advance of time ends a run of empty polls and makes the next 3DAh read fresh.
+void noteTimeAdvance() {
+  Machine& m = machine();
+  m.emptyKeyPolls = 0;
+  m.emptyMousePolls = 0;
+  m.retracePhaseValid = false;
+}
+
+void sleepUntilMs(double deadline) {
+  activeBackend().sleepUntil(deadline);
+  noteTimeAdvance();
+}
+
+void pump() {
+  Backend& b = activeBackend();
+  b.pumpEvents();
+  if (b.endRequested()) throw ProgramEnd(0, "");
+}
+
+namespace {
+
+void emptyPoll(int& counter) {
+  if (++counter >= 2) {
+    activeBackend().idle();
+    noteTimeAdvance();
+  }
+}
+
+}  // namespace
+
+// ---- backend.h ---------------------------------------------------------------------------
+
+namespace backend {
+
+void install(Backend& b) {
+  if (g_machine) throw std::logic_error("pc::backend::install: a machine is already installed");
+  g_machine = new Machine();
+  resetMachine(*g_machine);
+  g_backend = &b;
+}
+
+void uninstall() {
+  if (!g_machine) return;
+  releaseMachine(*g_machine);
+  delete g_machine;
+  g_machine = nullptr;
+  g_backend = nullptr;
+}
+
+Backend* current() { return g_backend; }
+
+Outcome runOn(Backend& b, ProgramEntry entry) {
+  install(b);
+  Outcome outcome;
+  try {
+    outcome.exitCode = entry();
+  } catch (const ProgramEnd& end) {
+    outcome.exitCode = end.code;
+    outcome.message = end.what();
+  } catch (...) {
+    uninstall();
+    throw;
+  }
+  uninstall();
+  return outcome;
+}
+
+const uint8_t* displayBytes() { return machine().video.data(); }
+const uint8_t* dacTable() { return machine().dac.data(); }
+uint8_t mode() { return machine().mode; }
+uint64_t dacVersion() { return machine().dacVersion; }
+
+void renderRgb(uint8_t* out) {
+  const Machine& m = machine();
+  uint8_t scaled[768];
+  for (int i = 0; i < 768; ++i) {
+    uint8_t c = m.dac[i] & 0x3F;
+    scaled[i] = static_cast<uint8_t>((c << 2) | (c >> 4));
+  }
+  for (int i = 0; i < 64000; ++i) {
+    const uint8_t* rgb = scaled + 3 * m.video[i];
+    out[3 * i] = rgb[0];
+    out[3 * i + 1] = rgb[1];
+    out[3 * i + 2] = rgb[2];
+  }
+}
+
+bool pushKey(uint16_t keyWord) {
+  Machine& m = machine();
+  if (m.keys.size() >= kKeyBufferSize) return false;
+  m.keys.push_back(keyWord);
+  return true;
+}
+
+void setMouseState(uint16_t x, uint16_t y, uint16_t buttons) {
+  Machine& m = machine();
+  m.mouseX = x > 639 ? 639 : x;
+  m.mouseY = y > 199 ? 199 : y;
+  m.mouseButtons = buttons & 7;
+}
+
+void mouseState(uint16_t& x, uint16_t& y, uint16_t& buttons) {
+  const Machine& m = machine();
+  x = m.mouseX;
+  y = m.mouseY;
+  buttons = m.mouseButtons;
+}
+
+void mouseSensitivity(uint16_t& horizontal, uint16_t& vertical, uint16_t& threshold) {
+  const Machine& m = machine();
+  horizontal = m.mouseHSens;
+  vertical = m.mouseVSens;
+  threshold = m.mouseThreshold;
+}
+
+}  // namespace backend
+
+// ---- Video BIOS and display memory ---------------------------------------------------------
+
+void biosSetMode(uint8_t newMode) {
+  Machine& m = machine();
+  m.mode = newMode;
+  if (newMode == kModeGraphics) {
+    m.video.fill(0);
+    m.dac = kDefaultPalette;
+    m.dacWriteIndex = m.dacReadIndex = 0;
+    m.dacComponent = 0;
+    m.dacReading = false;
+  }
+  ++m.dacVersion;
+  activeBackend().modeChanged(newMode);
+}
+
+uint8_t* videoMemory() { return machine().video.data(); }
+
+// ---- I/O ports -------------------------------------------------------------------------
+
+namespace {
+
+struct RetracePhase {
+  int64_t frame;
+  bool inRetrace;
+};
+
+RetracePhase phaseAt(double t) {
+  if (t < 0) t = 0;
+  double frame = std::floor(t / backend::kFrameMs);
+  double into = t - frame * backend::kFrameMs;
+  return {static_cast<int64_t>(frame), into < backend::kRetraceMs};
+}
+
+double nextEdgeAfter(const RetracePhase& p) {
+  double start = static_cast<double>(p.frame) * backend::kFrameMs;
+  return p.inRetrace ? start + backend::kRetraceMs : start + backend::kFrameMs;
+}
+
+uint8_t readInputStatus() {
+  pump();
+  Machine& m = machine();
+  Backend& b = activeBackend();
+  RetracePhase now = phaseAt(b.nowMs());
+  bool samePhase = m.retracePhaseValid && m.retraceFrame == now.frame && m.retraceIn == now.inRetrace;
+  if (samePhase && m.retraceReads >= 2) {
+    // The two reads before this one saw the same phase: the program is polling
+    // the bit in a loop, so this read sleeps until the bit's next edge. (Waiting
+    // for the third look, not the second, lets a loop entered right after a
+    // single look or after another loop still see the bit as it is first.)
+    double edge = nextEdgeAfter(now);
+    // The edge is computed from the frame number; make sure the clock really gets
+    // past it despite rounding.
+    for (int guard = 0; guard < 4; ++guard) {
+      sleepUntilMs(edge);
+      RetracePhase after = phaseAt(b.nowMs());
+      if (after.frame != now.frame || after.inRetrace != now.inRetrace) break;
+      edge = std::nextafter(edge, edge + 1.0);
+    }
+    now = phaseAt(b.nowMs());
+    samePhase = false;
+  }
+  Machine& after = machine();
+  if (samePhase) {
+    ++after.retraceReads;
+  } else {
+    after.retracePhaseValid = true;
+    after.retraceFrame = now.frame;
+    after.retraceIn = now.inRetrace;
+    after.retraceReads = 1;
+  }
+  // Bit 0 (display disabled) is set during the retrace too, as on the VGA.
+  return now.inRetrace ? static_cast<uint8_t>(kRetraceBit | 0x01) : 0x00;
+}
+
+}  // namespace
+
+void outPort(uint16_t port, uint8_t value) {
+  Machine& m = machine();
+  switch (port) {
+    case kPortDacWriteIndex:
+      m.dacWriteIndex = value;
+      m.dacComponent = 0;
+      m.dacReading = false;
+      break;
+    case kPortDacReadIndex:
+      m.dacReadIndex = value;
+      m.dacComponent = 0;
+      m.dacReading = true;
+      break;
+    case kPortDacData:
+      m.dac[3 * m.dacWriteIndex + m.dacComponent] = value & 0x3F;
+      ++m.dacVersion;
+      if (++m.dacComponent == 3) {
+        m.dacComponent = 0;
+        ++m.dacWriteIndex;  // uint8_t: wraps from 255 to 0
+      }
+      break;
+    default:
+      break;  // other ports: ignored
+  }
+}
+
+uint8_t inPort(uint16_t port) {
+  Machine& m = machine();
+  switch (port) {
+    case kPortDacData: {
+      uint8_t v = m.dac[3 * m.dacReadIndex + m.dacComponent];
+      if (++m.dacComponent == 3) {
+        m.dacComponent = 0;
+        ++m.dacReadIndex;
+      }
+      return v;
+    }
+    case kPortDacReadIndex:
+      return m.dacReading ? 0x03 : 0x00;  // the DAC state register
+    case kPortDacWriteIndex:
+      return m.dacWriteIndex;
+    case kPortInputStatus1:
+      return readInputStatus();
+    default:
+      return 0xFF;
+  }
+}
+
+// ---- BIOS keyboard ---------------------------------------------------------------------
+
+bool biosKeyWaiting() {
+  pump();
+  Machine& m = machine();
+  if (!m.keys.empty()) {
+    m.emptyKeyPolls = 0;
+    return true;
+  }
+  emptyPoll(m.emptyKeyPolls);
+  return false;
+}
+
+uint16_t biosReadKey() {
+  for (;;) {
+    pump();
+    Machine& m = machine();
+    if (!m.keys.empty()) {
+      uint16_t word = m.keys.front();
+      m.keys.pop_front();
+      m.emptyKeyPolls = 0;
+      return word;
+    }
+    // Waiting for a keystroke is idling by definition.
+    activeBackend().idle();
+    noteTimeAdvance();
+  }
+}
+
+void biosFlushKeyboard() { machine().keys.clear(); }
+
+bool keyPressed() {
+  Machine& m = machine();
+  if (m.pendingScan >= 0) {
+    pump();
+    m.emptyKeyPolls = 0;
+    return true;
+  }
+  return biosKeyWaiting();
+}
+
+uint8_t readKey() {
+  Machine& m = machine();
+  if (m.pendingScan >= 0) {
+    uint8_t scan = static_cast<uint8_t>(m.pendingScan);
+    m.pendingScan = -1;
+    return scan;
+  }
+  uint16_t word = biosReadKey();
+  uint8_t ch = static_cast<uint8_t>(word & 0xFF);
+  if (ch == 0) machine().pendingScan = word >> 8;
+  return ch;
+}
+
+// ---- Mouse driver ------------------------------------------------------------------------
+
+uint16_t mouseReset() {
+  pump();
+  Machine& m = machine();
+  // The position and buttons are the host's (pointer or script) and stay.
+  m.mouseHSens = m.mouseVSens = m.mouseThreshold = 50;
+  return 0xFFFF;
+}
+
+void mouseSetSensitivity(uint16_t horizontal, uint16_t vertical, uint16_t doubleSpeedThreshold) {
+  Machine& m = machine();
+  m.mouseHSens = horizontal;
+  m.mouseVSens = vertical;
+  m.mouseThreshold = doubleSpeedThreshold;
+}
+
+void mouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
+  pump();
+  Machine& m = machine();
+  buttons = m.mouseButtons;
+  x = m.mouseX;
+  y = m.mouseY;
+  bool changed = x != m.lastMouseX || y != m.lastMouseY || buttons != m.lastMouseButtons;
+  m.lastMouseX = x;
+  m.lastMouseY = y;
+  m.lastMouseButtons = buttons;
+  if (changed)
+    m.emptyMousePolls = 0;
+  else
+    emptyPoll(m.emptyMousePolls);
+}
+
+// ---- Time --------------------------------------------------------------------------------
+
+void delayMs(uint16_t ms) {
+  Backend& b = activeBackend();
+  double deadline = b.nowMs() + ms;
+  pump();
+  sleepUntilMs(deadline);
+}
+
+uint32_t clockSeed() { return activeBackend().clockSeed(); }
+
+double elapsedMs() { return activeBackend().nowMs(); }
+
+// ---- Heap --------------------------------------------------------------------------------
+
+uint8_t* heapAllocate(uint32_t size) {
+  Machine& m = machine();
+  if (m.heapLimit != 0 && (size > m.heapLimit || m.heapUsed > m.heapLimit - size))
+    runtimeError(203, "heap allocation of " + std::to_string(size) + " bytes");
+  uint8_t* block = new (std::nothrow) uint8_t[size == 0 ? 1 : size]();
+  if (!block) runtimeError(203, "heap allocation of " + std::to_string(size) + " bytes");
+  m.heapBlocks[block] = size;
+  m.heapUsed += size;
+  return block;
+}
+
+void heapFree(uint8_t* block) {
+  if (!block) return;
+  Machine& m = machine();
+  auto it = m.heapBlocks.find(block);
+  if (it == m.heapBlocks.end()) return;  // not ours (or already freed): ignore
+  m.heapUsed -= it->second;
+  m.heapBlocks.erase(it);
+  delete[] block;
+}
+
+// ---- DOS files ---------------------------------------------------------------------------
+
+std::string hostPathOf(const std::string& dosName) {
+  std::string path = dosName;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+namespace {
+
+std::string directoryOf(const std::string& path) {
+  std::string::size_type slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The DOS error number for a failed open of path.
+uint16_t openErrorOf(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT:
+      return isDirectory(directoryOf(path)) ? 2 : 3;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    default:
+      return 5;  // EACCES, EPERM, EROFS, EISDIR, ...
+  }
+}
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void dosOpenRead(DosFile& file, const std::string& name) {
+  file = DosFile{};
+  file.name = name;
+  file.hostPath = hostPathOf(name);
+  if (file.hostPath.empty()) runtimeError(2, name);
+  if (isDirectory(file.hostPath)) runtimeError(5, name);
+  int fd = ::open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) runtimeError(openErrorOf(errno, file.hostPath), name);
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      runtimeError(5, name);
+    }
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  file.bytes = std::move(bytes);
+  file.position = 0;
+  file.open = true;
+  file.writing = false;
+}
+
+uint8_t dosReadByte(DosFile& file) {
+  if (!file.open || file.writing) runtimeError(103, file.name);
+  if (file.position >= file.bytes.size()) runtimeError(100, file.name);
+  return file.bytes[file.position++];
+}
+
+uint32_t dosFileSize(DosFile& file) {
+  if (!file.open) runtimeError(103, file.name);
+  return static_cast<uint32_t>(file.bytes.size());
+}
+
+void dosCreate(DosFile& file, const std::string& name) {
+  file = DosFile{};
+  file.name = name;
+  file.hostPath = hostPathOf(name);
+  if (file.hostPath.empty()) runtimeError(3, name);
+  std::string dir = directoryOf(file.hostPath);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) runtimeError(3, name);
+  if (::stat(file.hostPath.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) runtimeError(5, name);
+    if (::access(file.hostPath.c_str(), W_OK) != 0) runtimeError(5, name);  // read-only file
+  }
+  // The temporary file beside the target: "<dir>/.<name>.XXXXXX".
+  std::string base = file.hostPath.substr(file.hostPath.find_last_of('/') + 1);
+  std::string pattern = file.hostPath.find('/') == std::string::npos
+                            ? "." + base + ".XXXXXX"
+                            : file.hostPath.substr(0, file.hostPath.find_last_of('/') + 1) + "." + base +
+                                  ".XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    uint16_t code = openErrorOf(errno, file.hostPath);
+    runtimeError(code == 2 ? 3 : code, name);
+  }
+  // mkstemp makes it 0600; give it the mode a plain create would.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  file.tempPath = temp.data();
+  machine().tempFiles.insert(file.tempPath);
+  file.open = true;
+  file.writing = true;
+  file.position = 0;
+}
+
+void dosWriteByte(DosFile& file, uint8_t value) {
+  if (!file.open || !file.writing) runtimeError(103, file.name);
+  file.bytes.push_back(value);
+  file.position = static_cast<uint32_t>(file.bytes.size());
+}
+
+void dosClose(DosFile& file) {
+  if (!file.open) runtimeError(103, file.name);
+  file.open = false;
+  if (!file.writing) return;
+  file.writing = false;
+  Machine& m = machine();
+  std::string temp = file.tempPath;
+  auto fail = [&]() {
+    ::unlink(temp.c_str());
+    m.tempFiles.erase(temp);
+    runtimeError(101, file.name);
+  };
+  int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) fail();
+  bool ok = writeAll(fd, file.bytes.data(), file.bytes.size());
+  ok = (::fsync(fd) == 0 || errno == EINVAL || errno == EROFS) && ok;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) fail();
+  if (::rename(temp.c_str(), file.hostPath.c_str()) != 0) fail();
+  m.tempFiles.erase(temp);
+}
+
+// ---- The run-time error report -------------------------------------------------------------
+
+void runtimeError(uint16_t code, const std::string& place) {
+  std::string message = "Runtime error " + std::to_string(code) + " at " + place;
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::fflush(stderr);
+  throw ProgramEnd(code, message);
+}
+
+}  // namespace pc

@@ -1,0 +1,196 @@
+// DOS files: whole-file reads, the error numbers, atomic replacement; the heap.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace pc;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+class FilesTest : public testsupport::HeadlessTest {};
+
+int codeOf(const std::function<void()>& fn) { return headless::exitCodeOf(fn); }
+
+std::vector<std::string> entriesHere() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(FilesTest, HostPathTurnsBackslashesIntoSlashes) {
+  EXPECT_EQ(hostPathOf("levels\\level1.lev"), "levels/level1.lev");
+  EXPECT_EQ(hostPathOf("zorpal.pal"), "zorpal.pal");
+}
+
+TEST_F(FilesTest, ReadsTheWholeFileAtOpen) {
+  std::filesystem::create_directory("sub");
+  writeFile("sub/data.bin", std::vector<uint8_t>{1, 2, 3});
+  DosFile f;
+  dosOpenRead(f, "sub\\data.bin");
+  EXPECT_TRUE(f.open);
+  std::filesystem::remove("sub/data.bin");  // already read
+  EXPECT_EQ(dosFileSize(f), 3u);
+  EXPECT_EQ(dosReadByte(f), 1);
+  EXPECT_EQ(dosReadByte(f), 2);
+  EXPECT_EQ(dosReadByte(f), 3);
+  EXPECT_EQ(codeOf([&] { dosReadByte(f); }), 100);
+  dosClose(f);
+  EXPECT_EQ(codeOf([&] { dosClose(f); }), 103);
+}
+
+TEST_F(FilesTest, MissingFileIsError2) {
+  testing::internal::CaptureStderr();
+  DosFile f;
+  EXPECT_EQ(codeOf([&] { dosOpenRead(f, "zorpal.pal"); }), 2);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 2 at zorpal.pal\n");
+}
+
+TEST_F(FilesTest, MissingDirectoryIsError3) {
+  DosFile f;
+  EXPECT_EQ(codeOf([&] { dosOpenRead(f, "levels\\level1.lev"); }), 3);
+  EXPECT_EQ(codeOf([&] { dosCreate(f, "levels\\level1.lev"); }), 3);
+  writeFile("plain", std::string("x"));
+  EXPECT_EQ(codeOf([&] { dosOpenRead(f, "plain\\x"); }), 3);  // a file where a directory should be
+}
+
+TEST_F(FilesTest, DirectoryIsAccessDenied) {
+  std::filesystem::create_directory("adir");
+  DosFile f;
+  EXPECT_EQ(codeOf([&] { dosOpenRead(f, "adir"); }), 5);
+  EXPECT_EQ(codeOf([&] { dosCreate(f, "adir"); }), 5);
+}
+
+TEST_F(FilesTest, NotOpenIsError103) {
+  DosFile f;
+  EXPECT_EQ(codeOf([&] { dosReadByte(f); }), 103);
+  EXPECT_EQ(codeOf([&] { dosWriteByte(f, 1); }), 103);
+  EXPECT_EQ(codeOf([&] { dosFileSize(f); }), 103);
+  EXPECT_EQ(codeOf([&] { dosClose(f); }), 103);
+}
+
+TEST_F(FilesTest, ShortFileIsError100) {
+  writeFile("short.pal", std::vector<uint8_t>(767, 1));
+  DosFile f;
+  dosOpenRead(f, "short.pal");
+  int code = codeOf([&] {
+    for (int i = 0; i < 768; ++i) dosReadByte(f);
+  });
+  EXPECT_EQ(code, 100);
+}
+
+TEST_F(FilesTest, CreateWritesOnCloseAndReplacesTheOldFile) {
+  writeFile("out.lev", std::string("old contents"));
+  DosFile f;
+  dosCreate(f, "out.lev");
+  dosWriteByte(f, 'n');
+  dosWriteByte(f, 'e');
+  dosWriteByte(f, 'w');
+  EXPECT_EQ(readFile("out.lev").size(), 12u);  // the old file is whole until the close
+  dosClose(f);
+  std::vector<uint8_t> now = readFile("out.lev");
+  EXPECT_EQ(std::string(now.begin(), now.end()), "new");
+  EXPECT_EQ(entriesHere(), std::vector<std::string>{"out.lev"});  // no temporary file left
+  struct stat st {};
+  ASSERT_EQ(::stat("out.lev", &st), 0);
+  EXPECT_NE(st.st_mode & 0044, 0u);  // readable as a plain create would make it
+}
+
+TEST_F(FilesTest, FailedWritePartWayLeavesTheOldFileWhole) {
+  std::vector<uint8_t> old(3000, 'o');
+  writeFile("big.lev", old);
+  DosFile f;
+  dosCreate(f, "big.lev");
+  for (int i = 0; i < 20000; ++i) dosWriteByte(f, 'n');
+  // Let the host refuse to grow any file past 4096 bytes while the file is closed.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  int code = codeOf([&] { dosClose(f); });
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(readFile("big.lev"), old);
+  EXPECT_EQ(entriesHere(), std::vector<std::string>{"big.lev"});
+}
+
+TEST_F(FilesTest, ReadOnlyDirectoryIsError5) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  std::filesystem::create_directory("ro");
+  std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  DosFile f;
+  int code = codeOf([&] {
+    dosCreate(f, "ro\\x.lev");
+    dosWriteByte(f, 1);
+    dosClose(f);
+  });
+  EXPECT_TRUE(code == 5 || code == 101) << code;
+  EXPECT_FALSE(std::filesystem::exists("ro/x.lev"));
+}
+
+TEST_F(FilesTest, ReadOnlyFileIsError5) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes over read-only files";
+  writeFile("ro.lev", std::string("old"));
+  std::filesystem::permissions("ro.lev", std::filesystem::perms::owner_read);
+  DosFile f;
+  EXPECT_EQ(codeOf([&] { dosCreate(f, "ro.lev"); }), 5);
+}
+
+TEST_F(FilesTest, HeapAllocatesZeroedBlocks) {
+  uint8_t* a = heapAllocate(65536);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a[0], 0);
+  EXPECT_EQ(a[65535], 0);
+  heapFree(a);
+  heapFree(nullptr);
+}
+
+class SmallHeapTest : public testsupport::HeadlessTest {
+  pc::headless::Options sessionOptions() override {
+    pc::headless::Options o;
+    o.heapLimit = 100000;
+    return o;
+  }
+};
+
+TEST_F(SmallHeapTest, FailedAllocationIsError203) {
+  uint8_t* a = heapAllocate(64000);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(codeOf([] { heapAllocate(64000); }), 203);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Runtime error 203 at "), std::string::npos);
+  heapFree(a);
+  uint8_t* b = heapAllocate(64000);  // room again
+  EXPECT_NE(b, nullptr);
+  // b is released with the session.
+}
+
+TEST(SessionEnd, RemovesTheTemporaryFilesOfUnfinishedWrites) {
+  testsupport::ScratchDirectory scratch;
+  writeFile("keep.lev", std::string("old"));
+  {
+    headless::Session session;
+    DosFile f;
+    dosCreate(f, "keep.lev");
+    dosWriteByte(f, 'x');
+    EXPECT_EQ(entriesHere().size(), 2u);  // the temporary beside it
+  }
+  EXPECT_EQ(entriesHere(), std::vector<std::string>{"keep.lev"});
+  std::vector<uint8_t> now = readFile("keep.lev");
+  EXPECT_EQ(std::string(now.begin(), now.end()), "old");
+}
+
+}  // namespace

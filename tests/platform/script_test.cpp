@@ -1,0 +1,252 @@
+// Scripts and headless runs: parsing, event delivery, idle ends, the time limit, snapshots.
+#include <gtest/gtest.h>
+
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "tests/support/testsupport.h"
+
+namespace {
+
+using namespace pc;
+using headless::ScriptEvent;
+
+TEST(ScriptParse, GoodLines) {
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  ASSERT_TRUE(headless::parseScript(
+                  "# a comment line\n"
+                  "\n"
+                  "100 key a\n"
+                  "+50 key Enter   # typed after 150 ms\n"
+                  "  200 mouse 639 199 3\n"
+                  "+0 key #\n"
+                  "+1 key # # the hash key, then a comment\n"
+                  "300 snap out.png\n"
+                  "300 snap OUT.RAW\r\n"
+                  "400 key scan:59\n"
+                  "+10 key code:13\n",
+                  ev, error))
+      << error;
+  ASSERT_EQ(ev.size(), 9u);
+  EXPECT_EQ(ev[0].kind, ScriptEvent::Key);
+  EXPECT_EQ(ev[0].timeMs, 100u);
+  EXPECT_EQ(ev[0].keyWord, 0x1E61);
+  EXPECT_EQ(ev[1].timeMs, 150u);
+  EXPECT_EQ(ev[1].keyWord, 0x1C0D);
+  EXPECT_EQ(ev[2].kind, ScriptEvent::Mouse);
+  EXPECT_EQ(ev[2].timeMs, 200u);
+  EXPECT_EQ(ev[2].mouseX, 639);
+  EXPECT_EQ(ev[2].mouseY, 199);
+  EXPECT_EQ(ev[2].mouseButtons, 3);
+  EXPECT_EQ(ev[3].timeMs, 200u);
+  EXPECT_EQ(ev[3].keyWord & 0xFF, '#');
+  EXPECT_EQ(ev[4].timeMs, 201u);
+  EXPECT_EQ(ev[5].kind, ScriptEvent::Snap);
+  EXPECT_EQ(ev[5].file, "out.png");
+  EXPECT_EQ(ev[6].file, "OUT.RAW");
+  EXPECT_EQ(ev[7].keyWord, 59 << 8);
+  EXPECT_EQ(ev[8].timeMs, 410u);
+  EXPECT_EQ(ev[8].keyWord & 0xFF, 13);
+}
+
+TEST(ScriptParse, BadLines) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"abc key a", "bad time"},
+      {"-5 key a", "bad time"},
+      {"+ key a", "bad time"},
+      {"10.5 key a", "bad time"},
+      {"10", "no action"},
+      {"10 jump", "unknown action"},
+      {"10 key", "no key name"},
+      {"10 key Foo", "unknown key name"},
+      {"10 key F11", "unknown key name"},
+      {"10 key code:300", "unknown key name"},
+      {"10 key a b", "unexpected"},
+      {"10 mouse 1 2", "needs X Y BUTTONS"},
+      {"10 mouse 640 0 0", "X must be"},
+      {"10 mouse 0 200 0", "Y must be"},
+      {"10 mouse 0 0 8", "BUTTONS must be"},
+      {"10 mouse 0 0 1 4", "unexpected"},
+      {"10 snap", "no file name"},
+      {"10 snap picture.bmp", ".png or .raw"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(headless::parseScript(std::string("1 key a\n") + c.line + "\n", ev, error)) << c.line;
+    EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << c.line << " -> " << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
+  }
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  EXPECT_FALSE(headless::parseScript("100 key a\n50 key b\n", ev, error));
+  EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+}
+
+// ---- Runs ----------------------------------------------------------------------------------
+
+int waitsForEsc() {
+  biosSetMode(kModeGraphics);
+  for (;;) {
+    if (keyPressed() && readKey() == 27) break;
+  }
+  biosSetMode(kModeText);
+  return 0;
+}
+
+int pollsMouseUntilClick() {
+  uint16_t b = 0, x = 0, y = 0;
+  do {
+    mouseGetState(b, x, y);
+  } while (b == 0);
+  return x == 100 ? 0 : 1;
+}
+
+int animatesForever() {
+  for (;;) delayMs(20);
+}
+
+int failsWith2() {
+  DosFile f;
+  dosOpenRead(f, "zorpal.pal");
+  return 0;
+}
+
+headless::Options withScript(const std::string& text) {
+  headless::Options o;
+  std::string error;
+  EXPECT_TRUE(headless::parseScript(text, o.script, error)) << error;
+  return o;
+}
+
+TEST(HeadlessRun, IdlePollingJumpsToTheNextScriptedEvent) {
+  headless::Result r = headless::run(waitsForEsc, withScript("5000 key a\n+2500 key Esc\n"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_DOUBLE_EQ(r.endMs, 7500.0);
+  EXPECT_EQ(r.message, "");
+}
+
+TEST(HeadlessRun, IdleWithNoScriptLeftEndsWith124) {
+  testing::internal::CaptureStderr();
+  headless::Result r = headless::run(waitsForEsc, withScript("300 key a\n"));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_DOUBLE_EQ(r.endMs, 300.0);
+  EXPECT_NE(err.find("waiting for input with no script left"), std::string::npos) << err;
+  EXPECT_EQ(r.message, "waiting for input with no script left");
+}
+
+TEST(HeadlessRun, MousePollingIsIdleToo) {
+  headless::Result r = headless::run(pollsMouseUntilClick, withScript("1000 mouse 100 50 0\n2000 mouse 100 50 1\n"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_DOUBLE_EQ(r.endMs, 2000.0);
+}
+
+TEST(HeadlessRun, MaxMsEndsWith124) {
+  headless::Options o;
+  o.maxMs = 1000;
+  testing::internal::CaptureStderr();
+  headless::Result r = headless::run(animatesForever, o);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_DOUBLE_EQ(r.endMs, 1000.0);
+  EXPECT_NE(err.find("virtual time limit reached"), std::string::npos) << err;
+}
+
+TEST(HeadlessRun, IdleJumpBeyondMaxMsEndsAtTheLimit) {
+  headless::Options o = withScript("5000 key Esc\n");
+  o.maxMs = 1000;
+  testing::internal::CaptureStderr();
+  headless::Result r = headless::run(waitsForEsc, o);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_DOUBLE_EQ(r.endMs, 1000.0);
+  EXPECT_NE(err.find("virtual time limit reached"), std::string::npos) << err;
+}
+
+TEST(HeadlessRun, RunTimeErrorIsTheExitCode) {
+  testsupport::ScratchDirectory scratch;
+  testing::internal::CaptureStderr();
+  headless::Result r = headless::run(failsWith2, {});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(err, "Runtime error 2 at zorpal.pal\n");
+  EXPECT_EQ(r.message, "Runtime error 2 at zorpal.pal");
+}
+
+int drawsThenWaits() {
+  biosSetMode(kModeGraphics);
+  videoMemory()[0] = 15;
+  delayMs(100);
+  videoMemory()[1] = 15;
+  while (!keyPressed()) {
+  }
+  return 0;
+}
+
+TEST(HeadlessRun, SnapsAtTheirTimesAndAtExit) {
+  testsupport::ScratchDirectory scratch;
+  std::filesystem::create_directory("prog");
+  headless::Options o = withScript("50 snap early.raw\n200 snap late.png\n300 key a\n");
+  o.snapAtExit = "exit.raw";
+  o.directory = "prog";
+  headless::Result r = headless::run(drawsThenWaits, o);
+  EXPECT_EQ(r.exitCode, 0);
+  std::vector<uint8_t> early = testsupport::readFile("early.raw");
+  ASSERT_EQ(early.size(), 64768u);
+  EXPECT_EQ(early[0], 15);
+  EXPECT_EQ(early[1], 0);
+  EXPECT_TRUE(testsupport::fileExists("late.png"));
+  std::vector<uint8_t> atExit = testsupport::readFile("exit.raw");
+  ASSERT_EQ(atExit.size(), 64768u);
+  EXPECT_EQ(atExit[1], 15);
+  EXPECT_EQ(std::filesystem::current_path(), scratch.path());
+}
+
+TEST(HeadlessRun, MissingDirectoryRunsNothing) {
+  testsupport::ScratchDirectory scratch;
+  headless::Options o;
+  o.directory = "nowhere";
+  testing::internal::CaptureStderr();
+  headless::Result r = headless::run(failsWith2, o);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.exitCode, 125);
+}
+
+int seedProgram() { return static_cast<int>(clockSeed()); }
+
+TEST(HeadlessRun, ClockSeedIsTheOptionsSeed) {
+  headless::Options o;
+  o.seed = 77;
+  EXPECT_EQ(headless::run(seedProgram, o).exitCode, 77);
+}
+
+TEST(HeadlessSession, FreshMachinePerSession) {
+  {
+    headless::Session s;
+    videoMemory()[3] = 4;
+    delayMs(50);
+    headless::typeKey('a');
+  }
+  headless::Session s;
+  EXPECT_EQ(videoMemory()[3], 0);
+  EXPECT_EQ(headless::nowMs(), 0.0);
+  EXPECT_FALSE(biosKeyWaiting());
+}
+
+TEST(HeadlessSession, SessionsDoNotNest) {
+  headless::Session s;
+  EXPECT_THROW(headless::Session inner, std::logic_error);
+}
+
+TEST(HeadlessSession, ExitCodeOfReturnsMinusOneWhenTheFunctionReturns) {
+  headless::Session s;
+  EXPECT_EQ(headless::exitCodeOf([] {}), -1);
+  EXPECT_EQ(headless::exitCodeOf([] { runtimeError(101, "x"); }), 101);
+}
+
+}  // namespace

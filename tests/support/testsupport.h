@@ -1,0 +1,83 @@
+// Helpers every test suite may link (library wormtestsupport):
+// - ScratchDirectory / ScratchTest: a fresh temporary directory that is the
+//   current directory while it lives, removed with everything in it afterwards.
+// - HeadlessTest: ScratchTest plus a fresh pc::headless::Session.
+// - writeFile / readFile: whole files in the current directory.
+// - expectMatchesGolden(name): compares the current display and colour table (the
+//   raw snapshot: 64000 display bytes then 768 DAC bytes) with tests/golden/NAME.raw.
+//   With WORM_UPDATE_GOLDEN=1 in the environment it (re)writes NAME.raw and NAME.png
+//   (the picture, for eyes) instead; without it a missing golden fails the test and
+//   says how to create it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+namespace testsupport {
+
+// The source tree's top directory (where CMakeLists.txt is).
+std::string sourceDir();
+// tests/golden/ of the source tree.
+std::string goldenDir();
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory();   // makes the directory and changes into it
+  ~ScratchDirectory();  // changes back and removes it
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// A gtest fixture: each test runs in a scratch directory of its own.
+class ScratchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { scratch_ = std::make_unique<ScratchDirectory>(); }
+  void TearDown() override { scratch_.reset(); }
+  const std::filesystem::path& scratchPath() const { return scratch_->path(); }
+
+ private:
+  std::unique_ptr<ScratchDirectory> scratch_;
+};
+
+// A gtest fixture: a scratch directory and a fresh headless machine per test.
+class HeadlessTest : public ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    session_ = std::make_unique<pc::headless::Session>(sessionOptions());
+  }
+  void TearDown() override {
+    session_.reset();
+    ScratchTest::TearDown();
+  }
+  // Override to give the session a script, a seed, a time or heap limit.
+  virtual pc::headless::Options sessionOptions() { return {}; }
+
+ private:
+  std::unique_ptr<pc::headless::Session> session_;
+};
+
+void writeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+void writeFile(const std::string& name, const std::string& text);
+std::vector<uint8_t> readFile(const std::string& name);  // empty when missing
+bool fileExists(const std::string& name);
+
+// The current raw snapshot: 64000 display bytes then the 768 DAC bytes.
+std::vector<uint8_t> rawSnapshot();
+
+// See the top of this file. Use as a plain statement inside a test.
+void expectMatchesGolden(const std::string& name);
+
+}  // namespace testsupport

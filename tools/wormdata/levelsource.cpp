@@ -1,0 +1,236 @@
+// Level sources to level files and back.
+#include "tools/wormdata/levelsource.h"
+
+#include <array>
+#include <map>
+#include <optional>
+
+#include "tools/wormdata/sourcetext.h"
+
+namespace wormdata {
+
+const char* const kFlagNames[8] = {"bgChoice", "bgPicture", "paletteChoice", "paletteShift",
+                                   "timeLeft", "wormCanStop", "cantSkipLevel", "invertedPalette"};
+
+char defaultSymbol(uint8_t code) {
+  if (code == 0) return '.';
+  if (code == 1) return 'a';
+  if (code == 2) return 'b';
+  if (code == 3) return '#';
+  if (code >= 4 && code <= 29) return static_cast<char>('A' + (code - 4));
+  if (code >= 30 && code <= 39) return static_cast<char>('0' + (code - 30));
+  if (code >= 40 && code <= 56) return static_cast<char>('c' + (code - 40));
+  return 0;
+}
+
+namespace {
+
+// Header keys in canonical order; "start" takes two values, "flags" any number.
+const char* const kKeys[] = {"world", "pointNumber", "pointNeeded", "pointAdd",
+                             "wormLength", "start", "flags"};
+constexpr int kKeyCount = 7;
+
+int keyIndex(const std::string& word) {
+  for (int i = 0; i < kKeyCount; ++i)
+    if (word == kKeys[i]) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool parseLevelSource(const std::string& path, const std::vector<std::string>& lines,
+                      Level& level, std::string& error) {
+  Level result;
+  std::array<int, kKeyCount> seenAt{};  // line of each key, 0 when not yet seen
+  std::array<int, 256> symbols;         // symbol -> code, -1 when unknown
+  symbols.fill(-1);
+  for (int code = 0; code < 57; ++code)
+    symbols[static_cast<uint8_t>(defaultSymbol(static_cast<uint8_t>(code)))] = code;
+
+  auto fail = [&](int line, const std::string& fault) {
+    error = faultAt(path, line, fault);
+    return false;
+  };
+  auto byteValue = [&](int line, const std::string& word, const std::string& what,
+                       uint8_t& out) {
+    long v = 0;
+    if (!parseNumber(word, 0, 255, v)) return fail(line, what + " value out of range: " + word);
+    out = static_cast<uint8_t>(v);
+    return true;
+  };
+
+  size_t i = 0;
+  bool sawMap = false;
+  for (; i < lines.size(); ++i) {
+    const int lineNo = static_cast<int>(i) + 1;
+    const std::string& text = lines[i];
+    if (isBlankOrComment(text)) continue;
+    const std::vector<std::string> words = splitWords(text);
+    const std::string& key = words[0];
+    if (key == "map") {
+      if (words.size() != 1) return fail(lineNo, "text after \"map\"");
+      sawMap = true;
+      ++i;
+      break;
+    }
+    if (key == "legend") {
+      if (words.size() != 3) return fail(lineNo, "legend needs a symbol and a code");
+      const std::string& s = words[1];
+      if (s.size() != 1 || s[0] <= ' ' || s[0] > '~')
+        return fail(lineNo, "legend symbol must be one printable character: " + s);
+      uint8_t code = 0;
+      if (!byteValue(lineNo, words[2], "legend", code)) return false;
+      symbols[static_cast<uint8_t>(s[0])] = code;
+      continue;
+    }
+    const int k = keyIndex(key);
+    if (k < 0) return fail(lineNo, "unknown key: " + key);
+    if (seenAt[k] != 0)
+      return fail(lineNo, "duplicate key " + key + " (first on line " +
+                              std::to_string(seenAt[k]) + ")");
+    seenAt[k] = lineNo;
+    LevelHeader& h = result.header;
+    if (key == "flags") {
+      uint8_t flags = 0;
+      for (size_t w = 1; w < words.size(); ++w) {
+        int bit = -1;
+        for (int b = 0; b < 8; ++b)
+          if (words[w] == kFlagNames[b]) bit = b;
+        if (bit < 0) return fail(lineNo, "unknown flag: " + words[w]);
+        flags = static_cast<uint8_t>(flags | (1u << bit));
+      }
+      h.flags = flags;
+      continue;
+    }
+    if (key == "start") {
+      if (words.size() != 3) return fail(lineNo, "start needs two values");
+      if (!byteValue(lineNo, words[1], "start", h.startX)) return false;
+      if (!byteValue(lineNo, words[2], "start", h.startY)) return false;
+      continue;
+    }
+    if (words.size() != 2) return fail(lineNo, key + " needs one value");
+    uint8_t* field = key == "world"         ? &h.world
+                     : key == "pointNumber" ? &h.pointNumber
+                     : key == "pointNeeded" ? &h.pointNeeded
+                     : key == "pointAdd"    ? &h.pointAdd
+                                            : &h.wormLength;
+    if (!byteValue(lineNo, words[1], key, *field)) return false;
+  }
+  const int endLine = static_cast<int>(lines.size());
+  if (!sawMap) return fail(endLine, "no \"map\" line");
+  for (int k = 0; k < kKeyCount; ++k)
+    if (seenAt[k] == 0) return fail(static_cast<int>(i), std::string("missing key ") + kKeys[k]);
+
+  // The map: the next 38 lines as they stand. A "?" is a cell that a cell line sets.
+  std::vector<std::pair<int, int>> placeholders;  // (x, y) of "?" without a legend
+  for (int y = 1; y <= kGridHeight; ++y, ++i) {
+    if (i >= lines.size())
+      return fail(endLine, "the map has " + std::to_string(y - 1) + " lines, not 38");
+    const int lineNo = static_cast<int>(i) + 1;
+    const std::string& row = lines[i];
+    if (row.size() != static_cast<size_t>(kGridWidth))
+      return fail(lineNo, "map line has " + std::to_string(row.size()) + " symbols, not 50");
+    for (int x = 1; x <= kGridWidth; ++x) {
+      const char s = row[static_cast<size_t>(x - 1)];
+      const int code = symbols[static_cast<uint8_t>(s)];
+      if (code >= 0) {
+        result.grid.at(x, y) = static_cast<uint8_t>(code);
+      } else if (s == '?') {
+        placeholders.emplace_back(x, y);
+      } else {
+        return fail(lineNo, std::string("unknown symbol '") + s + "' in column " +
+                                std::to_string(x));
+      }
+    }
+  }
+  const int mapEndLine = static_cast<int>(i);
+
+  // After the map: cell lines (blank and comment lines are harmless).
+  std::map<std::pair<int, int>, bool> setByCell;
+  for (; i < lines.size(); ++i) {
+    const int lineNo = static_cast<int>(i) + 1;
+    if (isBlankOrComment(lines[i])) continue;
+    const std::vector<std::string> words = splitWords(lines[i]);
+    if (words[0] != "cell") return fail(lineNo, "text after the map: " + lines[i]);
+    if (words.size() != 4) return fail(lineNo, "cell needs X Y CODE");
+    long x = 0, y = 0, code = 0;
+    if (!parseNumber(words[1], 1, kGridWidth, x))
+      return fail(lineNo, "cell x out of range: " + words[1]);
+    if (!parseNumber(words[2], 1, kGridHeight, y))
+      return fail(lineNo, "cell y out of range: " + words[2]);
+    if (!parseNumber(words[3], 0, 255, code))
+      return fail(lineNo, "cell value out of range: " + words[3]);
+    result.grid.at(static_cast<int>(x), static_cast<int>(y)) = static_cast<uint8_t>(code);
+    setByCell[{static_cast<int>(x), static_cast<int>(y)}] = true;
+  }
+  for (const auto& [x, y] : placeholders)
+    if (!setByCell.count({x, y}))
+      return fail(mapEndLine - kGridHeight + y,
+                  "unknown symbol '?' in column " + std::to_string(x) + " without a cell line");
+
+  level = result;
+  return true;
+}
+
+bool readLevelSource(const std::string& path, Level& level, std::string& error) {
+  std::vector<SourceLine> lines;
+  if (!readSourceLines(path, lines, error)) return false;
+  std::vector<std::string> texts;
+  texts.reserve(lines.size());
+  for (const SourceLine& l : lines) texts.push_back(l.text);
+  return parseLevelSource(path, texts, level, error);
+}
+
+std::string formatLevelSource(const Level& level) {
+  const LevelHeader& h = level.header;
+  std::string out;
+  out += "world " + std::to_string(h.world) + "\n";
+  out += "pointNumber " + std::to_string(h.pointNumber) + "\n";
+  out += "pointNeeded " + std::to_string(h.pointNeeded) + "\n";
+  out += "pointAdd " + std::to_string(h.pointAdd) + "\n";
+  out += "wormLength " + std::to_string(h.wormLength) + "\n";
+  out += "start " + std::to_string(h.startX) + " " + std::to_string(h.startY) + "\n";
+  out += "flags";
+  for (int b = 0; b < 8; ++b)
+    if (h.flags & (1u << b)) out += std::string(" ") + kFlagNames[b];
+  out += "\nmap\n";
+  for (int y = 1; y <= kGridHeight; ++y) {
+    for (int x = 1; x <= kGridWidth; ++x) {
+      const char s = defaultSymbol(level.grid.at(x, y));
+      out += s != 0 ? s : '?';
+    }
+    out += "\n";
+  }
+  for (int x = 1; x <= kGridWidth; ++x)
+    for (int y = 1; y <= kGridHeight; ++y)
+      if (defaultSymbol(level.grid.at(x, y)) == 0)
+        out += "cell " + std::to_string(x) + " " + std::to_string(y) + " " +
+               std::to_string(level.grid.at(x, y)) + "\n";
+  return out;
+}
+
+std::vector<uint8_t> encodeLevel(const Level& level) {
+  const LevelHeader& h = level.header;
+  std::vector<uint8_t> bytes = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
+                                h.wormLength, h.startX,      h.startY,      h.flags};
+  bytes.insert(bytes.end(), level.grid.cells, level.grid.cells + kGridWidth * kGridHeight);
+  return bytes;
+}
+
+bool decodeLevel(const std::vector<uint8_t>& bytes, Level& level) {
+  if (bytes.size() < static_cast<size_t>(kLevelFileBytes)) return false;
+  LevelHeader& h = level.header;
+  h.world = bytes[0];
+  h.pointNumber = bytes[1];
+  h.pointNeeded = bytes[2];
+  h.pointAdd = bytes[3];
+  h.wormLength = bytes[4];
+  h.startX = bytes[5];
+  h.startY = bytes[6];
+  h.flags = bytes[7];
+  for (int i = 0; i < kGridWidth * kGridHeight; ++i)
+    level.grid.cells[i] = bytes[static_cast<size_t>(8 + i)];
+  return true;
+}
+
+}  // namespace wormdata

@@ -1,0 +1,118 @@
+// wormdata: compiles the readable data sources into the game's data files, turns
+// level files back into text, checks levels and draws review pictures.
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/wormdata/fontsource.h"
+#include "tools/wormdata/levelsource.h"
+#include "tools/wormdata/palettesource.h"
+#include "tools/wormdata/sourcetext.h"
+#include "tools/wormdata/worldsource.h"
+
+using namespace wormdata;
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: wormdata level SRC OUT        level source -> level file\n"
+               "       wormdata unlevel FILE         level file -> level source on stdout\n"
+               "       wormdata font SRC OUT         glyph art -> temp.gly\n"
+               "       wormdata palette SRC OUT      palette description -> .pal\n"
+               "       wormdata world SRC OUT        world source -> world picture\n"
+               "       wormdata count SRC OUT        level count -> mapedit.dat\n");
+  return 1;
+}
+
+int refuse(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  return 1;
+}
+
+int writeOutput(const std::string& out, const std::vector<uint8_t>& bytes) {
+  std::string error;
+  if (!writeFileAtomically(out, bytes, error)) return refuse(error);
+  return 0;
+}
+
+int compileLevel(const std::string& src, const std::string& out) {
+  Level level;
+  std::string error;
+  if (!readLevelSource(src, level, error)) return refuse(error);
+  return writeOutput(out, encodeLevel(level));
+}
+
+// The reverse tool reports a missing or short file the way the programs do.
+int unlevel(const std::string& file) {
+  std::vector<uint8_t> bytes;
+  if (!readFileBytes(file, bytes)) {
+    std::fprintf(stderr, "Runtime error 2 at %s\n", file.c_str());
+    return 2;
+  }
+  Level level;
+  if (!decodeLevel(bytes, level)) {
+    std::fprintf(stderr, "Runtime error 100 at %s\n", file.c_str());
+    return 100;
+  }
+  std::cout << formatLevelSource(level);
+  return 0;
+}
+
+// A compiler that fills a byte array from a source, or reports its fault.
+using Compiler = bool (*)(const std::string&, std::vector<uint8_t>&, std::string&);
+
+int compileWith(Compiler compiler, const std::string& src, const std::string& out) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!compiler(src, bytes, error)) return refuse(error);
+  return writeOutput(out, bytes);
+}
+
+int compileWorldFile(const std::string& src, const std::string& out) {
+#ifdef WORMDATA_HAVE_WORLDS
+  std::vector<uint8_t> picture;
+  std::string error;
+  if (!compileWorld(src, picture, error)) return refuse(error);
+  return writeOutput(out, picture);
+#else
+  (void)out;
+  return refuse(src + ": this build has no world compiler");
+#endif
+}
+
+// The level count: one number 0..255 on a line of its own; comments allowed.
+int compileCount(const std::string& src, const std::string& out) {
+  std::vector<SourceLine> lines;
+  std::string error;
+  if (!readSourceLines(src, lines, error)) return refuse(error);
+  long value = -1;
+  for (const SourceLine& line : lines) {
+    if (isBlankOrComment(line.text)) continue;
+    const std::vector<std::string> words = splitWords(line.text);
+    if (value >= 0) return refuse(faultAt(src, line.number, "more than one number"));
+    if (words.size() != 1 || !parseNumber(words[0], 0, 255, value))
+      return refuse(faultAt(src, line.number, "level count out of range: " + line.text));
+  }
+  if (value < 0) return refuse(faultAt(src, static_cast<int>(lines.size()), "no level count"));
+  return writeOutput(out, {static_cast<uint8_t>(value)});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  const std::string command = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (command == "level" && args.size() == 2) return compileLevel(args[0], args[1]);
+  if (command == "unlevel" && args.size() == 1) return unlevel(args[0]);
+  if (command == "font" && args.size() == 2)
+    return compileWith(compileFontSource, args[0], args[1]);
+  if (command == "palette" && args.size() == 2)
+    return compileWith(compilePaletteSource, args[0], args[1]);
+  if (command == "world" && args.size() == 2) return compileWorldFile(args[0], args[1]);
+  if (command == "count" && args.size() == 2) return compileCount(args[0], args[1]);
+  return usage();
+}

@@ -1,0 +1,137 @@
+// wormrun's command line, driven with programs of the test's own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/pc.h"
+#include "tests/support/testsupport.h"
+#include "tools/wormrun/cli.h"
+
+namespace {
+
+using namespace pc;
+
+int waitsForEsc() {
+  biosSetMode(kModeGraphics);
+  videoMemory()[0] = 12;
+  for (;;)
+    if (keyPressed() && readKey() == 27) return 0;
+}
+
+int seedAsExit() { return static_cast<int>(clockSeed() % 200); }
+
+int needsItsFile() {
+  DosFile f;
+  dosOpenRead(f, "zorpal.pal");
+  return 0;
+}
+
+const std::vector<wormrun::Program> kPrograms = {
+    {"waiter", waitsForEsc}, {"seed", seedAsExit}, {"reader", needsItsFile}};
+
+struct Outcome {
+  int code;
+  std::string out, err;
+  std::string lastLine() const {
+    std::string s = out;
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s.substr(s.find_last_of('\n') == std::string::npos ? 0 : s.find_last_of('\n') + 1);
+  }
+};
+
+Outcome runCli(std::vector<std::string> args) {
+  args.insert(args.begin(), "wormrun");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  int code = wormrun::main(static_cast<int>(argv.size()), argv.data(), kPrograms);
+  Outcome o{code, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+  return o;
+}
+
+class WormrunCli : public testsupport::ScratchTest {};
+
+TEST_F(WormrunCli, RunsTheScriptAndReportsTheExit) {
+  testsupport::writeFile("s.txt", std::string("# wait, then leave\n1000 key x\n+500 key Esc\n"));
+  Outcome o = runCli({"waiter", "--script", "s.txt"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 0 at 1500 ms");
+}
+
+TEST_F(WormrunCli, NoScriptLeftIs124) {
+  Outcome o = runCli({"waiter"});
+  EXPECT_EQ(o.code, 124);
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 124 at 0 ms");
+  EXPECT_NE(o.err.find("waiting for input with no script left"), std::string::npos);
+}
+
+TEST_F(WormrunCli, MaxMs) {
+  testsupport::writeFile("s.txt", std::string("9000 key Esc\n"));
+  Outcome o = runCli({"waiter", "--script", "s.txt", "--max-ms", "2000"});
+  EXPECT_EQ(o.code, 124);
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 124 at 2000 ms");
+  EXPECT_NE(o.err.find("virtual time limit reached"), std::string::npos);
+}
+
+TEST_F(WormrunCli, SeedAndDir) {
+  EXPECT_EQ(runCli({"seed", "--seed", "42"}).code, 42);
+  std::filesystem::create_directory("game");
+  testsupport::writeFile("game/zorpal.pal", std::vector<uint8_t>(768));
+  EXPECT_EQ(runCli({"reader"}).code, 2);
+  Outcome o = runCli({"reader", "--dir", "game"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 0 at 0 ms");
+}
+
+TEST_F(WormrunCli, RunTimeErrorReport) {
+  Outcome o = runCli({"reader"});
+  EXPECT_EQ(o.code, 2);
+  EXPECT_EQ(o.err, "Runtime error 2 at zorpal.pal\n");
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 2 at 0 ms");
+}
+
+TEST_F(WormrunCli, SnapAtExitAndScriptSnapsAreRelativeToTheCaller) {
+  std::filesystem::create_directory("game");
+  testsupport::writeFile("s.txt", std::string("10 snap mid.raw\n20 key Esc\n"));
+  Outcome o = runCli({"waiter", "--dir", "game", "--script", "s.txt", "--snap-at-exit", "end.png"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(testsupport::readFile("mid.raw").size(), 64768u);
+  EXPECT_EQ(testsupport::readFile("mid.raw")[0], 12);
+  EXPECT_TRUE(testsupport::fileExists("end.png"));
+}
+
+TEST_F(WormrunCli, BadCommandLinesAre125) {
+  testsupport::writeFile("bad.txt", std::string("10 key a\nnonsense\n"));
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{}, "usage"},
+      {{"nosuch"}, "unknown program"},
+      {{"waiter", "--seed"}, "needs a value"},
+      {{"waiter", "--seed", "x"}, "--seed"},
+      {{"waiter", "--max-ms", "-1"}, "--max-ms"},
+      {{"waiter", "--frobnicate", "1"}, "unknown option"},
+      {{"waiter", "--script", "missing.txt"}, "cannot read the script"},
+      {{"waiter", "--script", "bad.txt"}, "bad.txt: line 2: "},
+      {{"waiter", "--snap-at-exit", "x.bmp"}, ".png or .raw"},
+      {{"waiter", "--dir", "nowhere"}, "nowhere"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = runCli(c.args);
+    EXPECT_EQ(o.code, 125) << c.says;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_EQ(o.lastLine(), "wormrun: exit 125 at 0 ms");
+  }
+}
+
+TEST(WormrunFormat, Milliseconds) {
+  EXPECT_EQ(wormrun::formatMs(0), "0");
+  EXPECT_EQ(wormrun::formatMs(1500), "1500");
+  EXPECT_EQ(wormrun::formatMs(1000.0 / 70.09), "14.267");
+  EXPECT_EQ(wormrun::formatMs(2.5), "2.5");
+}
+
+}  // namespace

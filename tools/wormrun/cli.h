@@ -1,0 +1,30 @@
+// The command line of wormrun:
+//   wormrun PROGRAM [--dir DIR] [--script FILE] [--seed N] [--max-ms MS] [--snap-at-exit FILE]
+// Runs PROGRAM's body on the headless backend with DIR as the current directory and
+// ends with the program's exit code (0, a run-time error number, or 124), printing
+// "wormrun: exit N at T ms" as the last line on standard output. A bad command line,
+// an unreadable or faulty script or a missing DIR: a message on standard error and
+// exit code 125, with nothing run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+namespace wormrun {
+
+struct Program {
+  std::string name;
+  pc::ProgramEntry entry;
+};
+
+inline constexpr int kUsageExit = 125;
+
+// The whole command: argv[0] is the command's name.
+int main(int argc, const char* const* argv, const std::vector<Program>& programs);
+
+// "T" of the last line: whole milliseconds without decimals, otherwise up to three.
+std::string formatMs(double ms);
+
+}  // namespace wormrun

@@ -1,0 +1,69 @@
+// A small game directory for the story screens and the campaign: a font whose
+// glyphs are solid 4 x 8 blocks, the palettes, a frame picture of one colour, a
+// world picture and level files, in a fresh temporary directory that is the
+// current one while the fixture lives. Also a headless machine with a back buffer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+#include "play/levelfile.h"
+
+namespace story {
+
+inline constexpr uint8_t kFrameColour = 77;   // every pixel of the fixture's temp.tmp
+inline constexpr uint8_t kWorldColour = 50;   // every pixel of the fixture's world picture
+
+// The BIOS word of a key as the script names it ("Alt+Up", "Right", "Esc", "a").
+uint16_t key(const std::string& name);
+pc::headless::ScriptEvent keyAt(uint64_t timeMs, const std::string& name);
+pc::headless::ScriptEvent snapAt(uint64_t timeMs, const std::string& file);
+
+// A level closed by walls of code 3, the worm at (10, 10) facing a fruit at (11, 10).
+// With wallAfterFruit the cell (12, 10) is a wall too, so a worm that eats the
+// fruit and goes on dies.
+struct FixtureLevel {
+  uint8_t pointNeeded = 1;
+  bool wallAfterFruit = false;
+};
+
+class GameDirectory {
+ public:
+  GameDirectory();
+  ~GameDirectory();
+  GameDirectory(const GameDirectory&) = delete;
+  GameDirectory& operator=(const GameDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+  void remove(const std::string& relative) const;
+  void writeLevel(uint8_t n, const FixtureLevel& level = FixtureLevel{}) const;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// A headless machine in graphics mode with an allocated back buffer, the game's
+// speed and a seeded generator; events are the script of the session.
+class Machine {
+ public:
+  explicit Machine(const std::vector<pc::headless::ScriptEvent>& events = {}, uint32_t seed = 1);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+ private:
+  std::unique_ptr<pc::headless::Session> session_;
+};
+
+// The display as the last snapshot file of that name holds it (the .raw format).
+std::vector<uint8_t> readRaw(const std::string& file);
+
+int countColour(const uint8_t* pixels, uint8_t colour, int x1, int y1, int x2, int y2);
+
+}  // namespace story

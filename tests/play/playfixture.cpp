@@ -98,9 +98,11 @@ CellGrid walledGrid() {
 }
 
 std::vector<uint8_t> levelBytes(const LevelHeader& h, const CellGrid& grid) {
-  std::vector<uint8_t> b = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
-                            h.wormLength, h.startX,      h.startY,      h.flags};
-  b.insert(b.end(), std::begin(grid.cells), std::end(grid.cells));
+  std::vector<uint8_t> b(kLevelFileBytes);
+  const uint8_t head[8] = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
+                           h.wormLength, h.startX,      h.startY,      h.flags};
+  std::copy(std::begin(head), std::end(head), b.begin());
+  std::copy(std::begin(grid.cells), std::end(grid.cells), b.begin() + 8);
   return b;
 }
 

@@ -134,10 +134,7 @@ void showWellDoneBriefing() {
 
 }  // namespace
 
-void showFiveWormScene(uint8_t pattern) {
-  loadPalette(gamePaletteFile());
-  fadeToPalette(2);
-  readDacPalette();
+void paintFiveWormBackdrop(uint8_t pattern) {
   for (int16_t x = 0; x <= 319; ++x) {
     for (int16_t y = 0; y <= 199; ++y) {
       const uint8_t value = briefingPattern(static_cast<int16_t>(x + 1),
@@ -153,6 +150,13 @@ void showFiveWormScene(uint8_t pattern) {
     drawWormRinged(static_cast<int16_t>(160 + 40 * k), 84, 12, 5, 100,
                    static_cast<int16_t>(5 * k), static_cast<uint8_t>(177 + 16 * k), 97, backBuffer);
   }
+}
+
+void showFiveWormScene(uint8_t pattern) {
+  loadPalette(gamePaletteFile());
+  fadeToPalette(2);
+  readDacPalette();
+  paintFiveWormBackdrop(pattern);
   blackOutPalette();
   copyScreen(backBuffer, display);
   fadeUpToPalette(5);

@@ -16,8 +16,13 @@ namespace pc {
 
 inline constexpr size_t kKeyBufferSize = 15;
 
+// The display memory: one block for the whole process, so a pointer taken once
+// (even during static initialisation) stays good across runs and Sessions; every
+// fresh machine clears it.
+uint8_t* displayMemory();
+
 struct Machine {
-  std::array<uint8_t, 65536> video{};
+  uint8_t* video = displayMemory();
   std::array<uint8_t, 768> dac{};
   uint8_t dacWriteIndex = 0, dacReadIndex = 0;
   uint8_t dacComponent = 0;

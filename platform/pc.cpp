@@ -61,7 +61,13 @@ std::array<uint8_t, 768> makeDefaultPalette() {
   return p;
 }
 
-const std::array<uint8_t, 768> kDefaultPalette = makeDefaultPalette();
+// A function-local static, so machines made during static initialisation get it too.
+const std::array<uint8_t, 768>& defaultTable() {
+  static const std::array<uint8_t, 768> table = makeDefaultPalette();
+  return table;
+}
+
+alignas(64) uint8_t g_displayMemory[65536];
 
 Machine* g_machine = nullptr;
 Backend* g_backend = nullptr;
@@ -72,6 +78,8 @@ std::unique_ptr<Machine> g_fallbackMachine;
 std::unique_ptr<Backend> g_fallbackBackend;
 
 }  // namespace
+
+uint8_t* displayMemory() { return g_displayMemory; }
 
 Machine& machine() {
   if (!g_machine) {
@@ -94,8 +102,8 @@ Backend& activeBackend() {
 }
 
 void resetMachine(Machine& m) {
-  m.video.fill(0);
-  m.dac = kDefaultPalette;
+  std::memset(m.video, 0, 65536);
+  m.dac = defaultTable();
   m.dacWriteIndex = 0;
   m.dacReadIndex = 0;
   m.dacComponent = 0;
@@ -129,7 +137,7 @@ void releaseMachine(Machine& m) {
   m.tempFiles.clear();
 }
 
-const std::array<uint8_t, 768>& defaultPalette() { return kDefaultPalette; }
+const std::array<uint8_t, 768>& defaultPalette() { return defaultTable(); }
 
 // Every advance of time ends a run of empty polls and makes the next 3DAh read fresh.
 void noteTimeAdvance() {
@@ -198,7 +206,7 @@ Outcome runOn(Backend& b, ProgramEntry entry) {
   return outcome;
 }
 
-const uint8_t* displayBytes() { return machine().video.data(); }
+const uint8_t* displayBytes() { return machine().video; }
 const uint8_t* dacTable() { return machine().dac.data(); }
 uint8_t mode() { return machine().mode; }
 uint64_t dacVersion() { return machine().dacVersion; }
@@ -254,8 +262,8 @@ void biosSetMode(uint8_t newMode) {
   Machine& m = machine();
   m.mode = newMode;
   if (newMode == kModeGraphics) {
-    m.video.fill(0);
-    m.dac = kDefaultPalette;
+    std::memset(m.video, 0, 65536);
+    m.dac = defaultTable();
     m.dacWriteIndex = m.dacReadIndex = 0;
     m.dacComponent = 0;
     m.dacReading = false;
@@ -264,7 +272,7 @@ void biosSetMode(uint8_t newMode) {
   activeBackend().modeChanged(newMode);
 }
 
-uint8_t* videoMemory() { return machine().video.data(); }
+uint8_t* videoMemory() { return g_displayMemory; }
 
 // ---- I/O ports -------------------------------------------------------------------------
 

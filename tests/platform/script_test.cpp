@@ -238,6 +238,19 @@ TEST(HeadlessSession, FreshMachinePerSession) {
   EXPECT_FALSE(biosKeyWaiting());
 }
 
+TEST(HeadlessSession, DisplayMemoryStaysAtOneAddressForTheWholeProcess) {
+  uint8_t* before = videoMemory();  // as a static initialiser would take it
+  {
+    headless::Session s;
+    EXPECT_EQ(videoMemory(), before);
+    before[10] = 3;
+    EXPECT_EQ(headless::writeRaw("/dev/null"), true);
+  }
+  headless::Session s;
+  EXPECT_EQ(videoMemory(), before);
+  EXPECT_EQ(before[10], 0);  // cleared for the fresh machine
+}
+
 TEST(HeadlessSession, SessionsDoNotNest) {
   headless::Session s;
   EXPECT_THROW(headless::Session inner, std::logic_error);

@@ -148,31 +148,21 @@ uint16_t keyOf(uint8_t direction) {
   return pf::extendedKey(scans[direction]);
 }
 
-TEST(Replay, ShippedLevelPlaysToCompletionAndReplaysExactly) {
-  const fs::path game = WORM_GAME_DIR;
-  if (!fs::exists(game / "levels" / "zorlev.1") || !fs::exists(game / "zrvdata" / "temp.gly")) {
-    GTEST_SKIP() << "the campaign data is not built in " << game
-                 << " (build the data target first)";
-  }
-  struct InGameDirectory {
-    fs::path previous = fs::current_path();
-    explicit InGameDirectory(const fs::path& p) { fs::current_path(p); }
-    ~InGameDirectory() { fs::current_path(previous); }
-  } inGame(game);
-  constexpr uint32_t kSeed = 2024;
+// Plays level n tick by tick with the route finder choosing the keys, expects it
+// completed with one point per fruit, then replays the recorded keys through
+// playLevel twice and expects the same result, score, display and colour table.
+void expectRouteAndReplay(uint8_t n, const PlayFiles& files, uint32_t seed) {
   constexpr int kMaxTicks = 20000;
-
-  // Played tick by tick, the route finder choosing the keys.
   std::vector<std::pair<int, uint16_t>> keys;  // tick index, key
   Outcome played;
   double setUpEnd = 0;
   int eaten = 0;
   {
-    pf::Machine machine(kSeed);
+    pf::Machine machine(seed);
     PlayState state;
     uint16_t score = 0;
-    uint8_t level = 1;
-    setUpLevel(3, level, score, kGameFiles, state);
+    uint8_t level = n;
+    setUpLevel(3, level, score, files, state);
     setUpEnd = pc::headless::nowMs();
     bool ended = false;
     for (int i = 0; i < kMaxTicks && !ended; ++i) {
@@ -185,12 +175,14 @@ TEST(Replay, ShippedLevelPlaysToCompletionAndReplaysExactly) {
       }
       ended = pf::tickOnce(state, score);
     }
-    ASSERT_TRUE(ended) << "the route finder did not finish level 1 in " << kMaxTicks << " ticks";
+    ASSERT_TRUE(ended) << "the route finder did not finish level " << int(n) << " in "
+                       << kMaxTicks << " ticks";
     eaten = state.eaten;
-    played = snapshot(endAttempt(state, level, score, kGameFiles), score, level);
+    played = snapshot(endAttempt(state, level, score, files), score, level);
   }
-  EXPECT_EQ(played.result, PlayCompleted);
+  ASSERT_EQ(played.result, PlayCompleted);
   EXPECT_EQ(played.score, eaten);
+  EXPECT_GT(keys.size(), 2u);
 
   // The same keys as a script for playLevel: each arrives in the pause before its tick.
   std::vector<ScriptEvent> script;
@@ -198,16 +190,52 @@ TEST(Replay, ShippedLevelPlaysToCompletionAndReplaysExactly) {
     script.push_back(keyAt(setUpEnd + (tick - 1) * kTickMs + kTickMs / 2, key));
   }
   for (int run = 0; run < 2; ++run) {
-    pf::Machine machine(kSeed);
+    pf::Machine machine(seed);
     pc::headless::addEvents(script);
-    uint8_t level = 1;
+    uint8_t level = n;
     uint16_t score = 0;
-    const PlayResult r = playLevel(3, level, score, kGameFiles);
+    const PlayResult r = playLevel(3, level, score, files);
     EXPECT_EQ(r, played.result);
     EXPECT_EQ(score, played.score);
     const Outcome replayed = snapshot(r, score, level);
     EXPECT_TRUE(replayed.screen == played.screen) << "run " << run;
   }
+}
+
+TEST(Replay, RouteFinderCompletesAFixtureLevelWithSpawnedFruit) {
+  pf::Directory dir;
+  dir.writeData();
+  CellGrid g = pf::walledGrid();
+  for (int y = 5; y <= 30; ++y) g.at(20, y) = 9;  // a wall to go round
+  dir.writeLevel(1, pf::header(3, 12, 2, 6, 10, 19, 0), g);
+  expectRouteAndReplay(1, kTestFiles, 5);
+}
+
+TEST(Replay, ShippedLevelPlaysToCompletionAndReplaysExactly) {
+  const fs::path game = WORM_GAME_DIR;
+  if (!fs::exists(game / "levels" / "zorlev.1") || !fs::exists(game / "zrvdata" / "temp.gly")) {
+    GTEST_SKIP() << "the campaign data is not built in " << game
+                 << " (build the gamedata target first)";
+  }
+  struct InGameDirectory {
+    fs::path previous = fs::current_path();
+    explicit InGameDirectory(const fs::path& p) { fs::current_path(p); }
+    ~InGameDirectory() { fs::current_path(previous); }
+  } inGame(game);
+  expectRouteAndReplay(1, kGameFiles, 2024);
+
+  // Straight on from the start meets an obstacle or the grid's edge; the retry is
+  // then left with Escape.
+  pf::Machine machine(2024);
+  uint8_t level = 1;
+  uint16_t score = 30;
+  pc::headless::addEvents({keyAt(20000, pf::extendedKey(pf::kScanLeft))});
+  EXPECT_EQ(playLevel(3, level, score, kGameFiles), PlayDied);
+  EXPECT_LT(score, 30);
+  const double t0 = pc::headless::nowMs();
+  pc::headless::addEvents({keyAt(t0 + 10 * kTickMs + 10, pf::charKey(27))});
+  EXPECT_EQ(playLevel(1, level, score, kGameFiles), PlayQuit);
+  EXPECT_EQ(level, 1);
 }
 
 }  // namespace

@@ -55,7 +55,21 @@ Result run(ProgramEntry entry, const Options& options);
 
 // For tests of single operations: while a Session lives, every platform call goes
 // to a fresh headless machine (display memory zeroed, VGA default colour table,
-// empty keyboard, virtual clock at 0). Sessions do not nest.
+// mode 3, empty keyboard, mouse at 320,100 without buttons, virtual clock at 0).
+// Sessions do not nest. options.directory is not used (the caller's directory
+// stays). Time and idling work as in run: the same kind of input poll (keyboard,
+// or mouse with an unchanged state) finding nothing twice with no delay, retrace
+// sleep or other time advance between is idling; it jumps the clock to the next
+// scripted event, or throws ProgramEnd(124) when the script has nothing left. So a
+// test asserting "no key" twice puts a delayMs between; biosReadKey/readKey on an
+// empty buffer idle at once.
+//
+// The retrace bit (3DAh): frames of 1000/70.09 ms, the bit set for the first
+// 0.7 ms of each (backend.h). A read sleeps to the bit's next edge when the two
+// reads before it saw the same phase (frame, in retrace or not) with no other time
+// advance since: so "while set; while clear" returns exactly at the start of the
+// next retrace whether entered inside or outside one, also right after a single
+// look or a "while set" loop of its own.
 class Session {
  public:
   explicit Session(const Options& options = Options{});

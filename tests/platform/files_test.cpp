@@ -1,7 +1,9 @@
 // DOS files: whole-file reads, the error numbers, atomic replacement; the heap.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -128,26 +130,64 @@ TEST_F(FilesTest, FailedWritePartWayLeavesTheOldFileWhole) {
   EXPECT_EQ(entriesHere(), std::vector<std::string>{"big.lev"});
 }
 
+// Runs fn in a child process without root's right to write anywhere (as nobody
+// when the tests run as root) and returns the code fn ended with (-1: returned).
+int codeOfUnprivileged(const std::function<void()>& fn) {
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(250);
+    }
+    int code = headless::exitCodeOf(fn);
+    ::_exit(code < 0 ? 251 : code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status)) return -2;
+  int code = WEXITSTATUS(status);
+  return code == 251 ? -1 : code;
+}
+
 TEST_F(FilesTest, ReadOnlyDirectoryIsError5) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  std::filesystem::permissions(".", std::filesystem::perms::all);  // nobody may look in
   std::filesystem::create_directory("ro");
-  std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  DosFile f;
-  int code = codeOf([&] {
+  writeFile("ro/old.lev", std::string("old"));
+  std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                         std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+  int code = codeOfUnprivileged([] {
+    DosFile f;
     dosCreate(f, "ro\\x.lev");
     dosWriteByte(f, 1);
     dosClose(f);
   });
   EXPECT_TRUE(code == 5 || code == 101) << code;
   EXPECT_FALSE(std::filesystem::exists("ro/x.lev"));
+  code = codeOfUnprivileged([] {
+    DosFile f;
+    dosCreate(f, "ro\\old.lev");
+    dosWriteByte(f, 1);
+    dosClose(f);
+  });
+  EXPECT_TRUE(code == 5 || code == 101) << code;
+  std::vector<uint8_t> now = readFile("ro/old.lev");
+  EXPECT_EQ(std::string(now.begin(), now.end()), "old");
+  std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator("ro")) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"old.lev"});  // no temporary file left behind
 }
 
 TEST_F(FilesTest, ReadOnlyFileIsError5) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes over read-only files";
+  std::filesystem::permissions(".", std::filesystem::perms::all);
   writeFile("ro.lev", std::string("old"));
-  std::filesystem::permissions("ro.lev", std::filesystem::perms::owner_read);
-  DosFile f;
-  EXPECT_EQ(codeOf([&] { dosCreate(f, "ro.lev"); }), 5);
+  std::filesystem::permissions("ro.lev", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+  int code = codeOfUnprivileged([] {
+    DosFile f;
+    dosCreate(f, "ro.lev");
+  });
+  EXPECT_EQ(code, 5);
 }
 
 TEST_F(FilesTest, HeapAllocatesZeroedBlocks) {

@@ -5,42 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
+#include "tests/support/testsupport.h"
 
-class MachineTest : public ::testing::Test {
+class MachineTest : public testsupport::HeadlessTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gfxcore-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(scratch_);
-    session_ = std::make_unique<pc::headless::Session>();
-  }
-
   void TearDown() override {
     if (backBuffer != nullptr) freeBackBuffer();
-    session_.reset();
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(scratch_);
+    HeadlessTest::TearDown();
   }
 
   static void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testsupport::writeFile(name, bytes);
   }
-
   static std::vector<uint8_t> readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return testsupport::readFile(name);
   }
 
   // A back buffer of known contents: every byte of the 64 KiB block set to fill.
@@ -55,9 +38,4 @@ class MachineTest : public ::testing::Test {
     for (int i = 0; i < kScreenBytes; ++i) n += buffer[i] != 0;
     return n;
   }
-
- private:
-  std::filesystem::path scratch_;
-  std::filesystem::path previous_;
-  std::unique_ptr<pc::headless::Session> session_;
 };

@@ -231,7 +231,7 @@ TEST(Replay, ShippedLevelPlaysToCompletionAndReplaysExactly) {
   uint16_t score = 30;
   pc::headless::addEvents({keyAt(20000, pf::extendedKey(pf::kScanLeft))});
   EXPECT_EQ(playLevel(3, level, score, kGameFiles), PlayDied);
-  EXPECT_LT(score, 30);
+  EXPECT_EQ(score, 29);  // what was eaten on the way is taken back, and one more
   const double t0 = pc::headless::nowMs();
   pc::headless::addEvents({keyAt(t0 + 10 * kTickMs + 10, pf::charKey(27))});
   EXPECT_EQ(playLevel(1, level, score, kGameFiles), PlayQuit);

@@ -315,7 +315,11 @@ uint8_t readInputStatus() {
       if (after.frame != now.frame || after.inRetrace != now.inRetrace) break;
       edge = std::nextafter(edge, edge + 1.0);
     }
-    now = phaseAt(b.nowMs());
+    RetracePhase woke = phaseAt(b.nowMs());
+    // Slept to the start of a retrace but woke a little late (a wall clock): the
+    // read still sees the retrace it waited for, so the loop does not miss it.
+    if (!now.inRetrace && woke.frame == now.frame + 1 && !woke.inRetrace) woke.inRetrace = true;
+    now = woke;
     samePhase = false;
   }
   Machine& after = machine();
@@ -485,6 +489,10 @@ double elapsedMs() { return activeBackend().nowMs(); }
 
 uint8_t* heapAllocate(uint32_t size) {
   Machine& m = machine();
+  // No DOS program gets a block near this big; refusing it keeps a bad size from
+  // taking the host's memory.
+  constexpr uint32_t kLargestBlock = 16u << 20;
+  if (size > kLargestBlock) runtimeError(203, "heap allocation of " + std::to_string(size) + " bytes");
   if (m.heapLimit != 0 && (size > m.heapLimit || m.heapUsed > m.heapLimit - size))
     runtimeError(203, "heap allocation of " + std::to_string(size) + " bytes");
   uint8_t* block = new (std::nothrow) uint8_t[size == 0 ? 1 : size]();

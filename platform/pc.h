@@ -71,7 +71,7 @@ double elapsedMs();
 
 // ---- Heap ---------------------------------------------------------------------------
 
-uint8_t* heapAllocate(uint32_t size);  // failure: run-time error 203
+uint8_t* heapAllocate(uint32_t size);  // zeroed; failure (or a block over 16 MiB): run-time error 203
 void heapFree(uint8_t* block);
 
 // ---- DOS files ----------------------------------------------------------------------

@@ -197,6 +197,7 @@ TEST_F(FilesTest, HeapAllocatesZeroedBlocks) {
   EXPECT_EQ(a[65535], 0);
   heapFree(a);
   heapFree(nullptr);
+  EXPECT_EQ(codeOf([] { heapAllocate(0xFFFFFFFFu); }), 203);
 }
 
 class SmallHeapTest : public testsupport::HeadlessTest {

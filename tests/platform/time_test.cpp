@@ -111,3 +111,39 @@ TEST_F(TimeTest, RetraceLastsAboutSevenTenthsOfAMillisecond) {
 TEST_F(TimeTest, OtherPortsReadAsFF) { EXPECT_EQ(inPort(0x60), 0xFF); }
 
 }  // namespace
+
+namespace {
+
+// A backend whose sleeps wake late, as a wall clock's do.
+class LateBackend : public pc::backend::Backend {
+ public:
+  double lateness = 0.9;  // longer than the retrace
+  double now = 0;
+  double nowMs() override { return now; }
+  void sleepUntil(double deadline) override {
+    if (deadline > now) now = deadline + lateness;
+  }
+  void pumpEvents() override {}
+  void idle() override { now += 1; }
+  uint32_t clockSeed() override { return 5; }
+};
+
+TEST(RetraceOnAWallClock, ASleepThatWakesAfterTheRetraceStillSeesIt) {
+  LateBackend late;
+  pc::backend::install(late);
+  int seen = 0;
+  for (int i = 0; i < 10; ++i) {
+    while (pc::inPort(pc::kPortInputStatus1) & pc::kRetraceBit) {
+    }
+    while (!(pc::inPort(pc::kPortInputStatus1) & pc::kRetraceBit)) {
+    }
+    ++seen;
+  }
+  double end = late.now;
+  pc::backend::uninstall();
+  EXPECT_EQ(seen, 10);
+  // Ten retraces, each woken 0.9 ms late: ten frames, not twenty.
+  EXPECT_NEAR(end, 10 * (1000.0 / 70.09) + 0.9, 1e-6);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "gfxcore/figures.h"
@@ -86,6 +87,7 @@ TEST(WormFigure, ballsFollowTheSineWiggleAndStandOnTheStepOfTheirStyle) {
 struct OffsetCase {
   int16_t r, h;
 };
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << "radius " << c.r << ", h " << c.h; }
 class HighlightOffset : public ::testing::TestWithParam<OffsetCase> {};
 
 // The ringed body is brightest (base + r) exactly at the highlight, h up and left of the centre.
@@ -107,7 +109,8 @@ TEST_P(HighlightOffset, putsTheBrightestPointAtTheCentreMinusH) {
 
 INSTANTIATE_TEST_SUITE_P(Radii, HighlightOffset,
                          ::testing::Values(OffsetCase{8, 2}, OffsetCase{24, 7}, OffsetCase{12, 4},
-                                           OffsetCase{20, 6}, OffsetCase{16, 5}));
+                                           OffsetCase{20, 6}, OffsetCase{16, 5}),
+                         [](const auto& p) { return "radius" + std::to_string(p.param.r); });
 
 TEST(WormShadow, darkensAndBrightensWithinTheByteRange) {
   Machine machine;

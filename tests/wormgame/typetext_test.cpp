@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "gfxcore/font.h"
 #include "gfxcore/screen.h"
@@ -20,6 +21,7 @@ struct PatchCase {
   int16_t size;
   int rows, halfWidth, drop;
 };
+void PrintTo(const PatchCase& c, std::ostream* os) { *os << "flash size " << c.size; }
 
 // The flash patch for the sizes the screens use: 12 (briefings), 20 (ending), 22 (welcome).
 class FlashPatch : public ::testing::TestWithParam<PatchCase> {};
@@ -47,7 +49,8 @@ TEST_P(FlashPatch, changesExactlyTheNarrowingBandBelowTheHead) {
 
 INSTANTIATE_TEST_SUITE_P(CallerSizes, FlashPatch,
                          ::testing::Values(PatchCase{12, 2, 8, 4}, PatchCase{20, 4, 13, 7},
-                                           PatchCase{22, 4, 15, 7}));
+                                           PatchCase{22, 4, 15, 7}),
+                         [](const auto& p) { return "size" + std::to_string(p.param.size); });
 
 TEST(FlashLetterMark, spaceAndLineBreakOnlyWaitAndOtherLettersRestore) {
   GameDirectory dir;

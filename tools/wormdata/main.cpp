@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "tools/wormdata/fontsource.h"
+#include "tools/wormdata/framesource.h"
+#include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
 #include "tools/wormdata/palettesource.h"
+#include "tools/wormdata/render.h"
 #include "tools/wormdata/sourcetext.h"
 #include "tools/wormdata/worldsource.h"
 
@@ -22,8 +25,13 @@ int usage() {
                "       wormdata unlevel FILE         level file -> level source on stdout\n"
                "       wormdata font SRC OUT         glyph art -> temp.gly\n"
                "       wormdata palette SRC OUT      palette description -> .pal\n"
+               "       wormdata picture SRC OUT      drawing commands -> picture file\n"
                "       wormdata world SRC OUT        world source -> world picture\n"
-               "       wormdata count SRC OUT        level count -> mapedit.dat\n");
+               "       wormdata count SRC OUT        level count -> mapedit.dat\n"
+               "       wormdata check LEVEL --data DIR [--secret-route]\n"
+               "       wormdata render-level LEVEL --data DIR OUT.png [--scale N]\n"
+               "       wormdata render-world WORLD --palette PAL OUT.png [--scale N]\n"
+               "       wormdata render-picture PICTURE --palette PAL OUT.png [--scale N]\n");
   return 1;
 }
 
@@ -100,6 +108,51 @@ int compileCount(const std::string& src, const std::string& out) {
   return writeOutput(out, {static_cast<uint8_t>(value)});
 }
 
+// Checks a level file: prints its notes and "ok", or its faults, one a line.
+int runLevelCheck(const std::string& file, const std::string& dataDir, bool secretRoute) {
+  std::vector<uint8_t> bytes;
+  Level level;
+  if (!readFileBytes(file, bytes)) return refuse(file + ": cannot open the level");
+  if (!decodeLevel(bytes, level)) return refuse(file + ": shorter than 1908 bytes");
+  CheckReport report;
+  const bool ok = checkLevel(level, {dataDir, secretRoute}, report);
+  for (const std::string& note : report.notes) std::printf("%s: %s\n", file.c_str(), note.c_str());
+  for (const std::string& fault : report.faults)
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), fault.c_str());
+  if (ok) std::printf("%s: ok\n", file.c_str());
+  return ok ? 0 : 1;
+}
+
+// Splits "--name value" options from the plain arguments; "--secret-route" takes none.
+bool takeOptions(std::vector<std::string>& args, std::string& data, std::string& palette,
+                 int& scale, bool& secretRoute) {
+  std::vector<std::string> plain;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--secret-route") {
+      secretRoute = true;
+    } else if (a == "--data" || a == "--palette" || a == "--scale") {
+      if (i + 1 >= args.size()) return false;
+      const std::string& value = args[++i];
+      if (a == "--data") data = value;
+      else if (a == "--palette") palette = value;
+      else {
+        long s = 0;
+        if (!parseNumber(value, 1, 16, s)) return false;
+        scale = static_cast<int>(s);
+      }
+    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      return false;
+    } else {
+      plain.push_back(a);
+    }
+  }
+  args = plain;
+  return true;
+}
+
+int renderWith(bool ok, const std::string& error) { return ok ? 0 : refuse(error); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,7 +165,21 @@ int main(int argc, char** argv) {
     return compileWith(compileFontSource, args[0], args[1]);
   if (command == "palette" && args.size() == 2)
     return compileWith(compilePaletteSource, args[0], args[1]);
+  if (command == "picture" && args.size() == 2)
+    return compileWith(compilePictureSource, args[0], args[1]);
   if (command == "world" && args.size() == 2) return compileWorldFile(args[0], args[1]);
   if (command == "count" && args.size() == 2) return compileCount(args[0], args[1]);
+  std::string data, palette, error;
+  int scale = 0;
+  bool secretRoute = false;
+  if (!takeOptions(args, data, palette, scale, secretRoute)) return usage();
+  if (command == "check" && args.size() == 1 && !data.empty())
+    return runLevelCheck(args[0], data, secretRoute);
+  if (command == "render-level" && args.size() == 2 && !data.empty())
+    return renderWith(renderLevel(args[0], data, args[1], scale ? scale : 2, error), error);
+  if (command == "render-world" && args.size() == 2 && !palette.empty())
+    return renderWith(renderWorld(args[0], palette, args[1], scale ? scale : 1, error), error);
+  if (command == "render-picture" && args.size() == 2 && !palette.empty())
+    return renderWith(renderPicture(args[0], palette, args[1], scale ? scale : 2, error), error);
   return usage();
 }

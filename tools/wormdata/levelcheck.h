@@ -1,0 +1,45 @@
+// The level checker: the editor's six rules, and what a shipped level needs to
+// be playable (closed border, reachable fruit, no sealed pockets where fruit
+// spawns, a world picture, a time limit that can be beaten, and for the level
+// that opens the secret level a route fast enough to open it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/wormdata/levelsource.h"
+
+namespace wormdata {
+
+// The editor's check: 0 when all six rules hold, else the number of the last
+// failing rule. A start outside the grid counts as a start on the border, and
+// no cell outside the grid is read.
+int editorCheckRule(const LevelHeader& header, const CellGrid& grid);
+
+// The fewest moves from the first key press that eat pointNeeded of the fruit
+// lying on the field, the worm never turning back on its neck; -1 when no such
+// route exists. Exact when few fruit lie within reach, otherwise an upper bound.
+int fastestFruitRoute(const Level& level);
+
+// Ticks a quick, greedy player needs on average to finish the level, over a
+// number of simulated games with the play loop's spawning; -1 when it cannot.
+double estimatedFinishTicks(const Level& level, int games);
+
+struct CheckOptions {
+  std::string dataDir;       // where the world pictures lie
+  bool secretRoute = false;  // the level must be finishable in under 90 ticks
+};
+
+struct CheckReport {
+  std::vector<std::string> faults;
+  std::vector<std::string> notes;
+};
+
+// Runs every check; returns true when there is no fault.
+bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& report);
+
+// The time limit of a world picture in ticks; the slack a good player needs.
+inline constexpr double kTimeSlack = 1.25;
+inline constexpr int kSecretTicks = 90;
+
+}  // namespace wormdata

@@ -1,11 +1,13 @@
 // A whole campaign of the assembled game on wormrun: the welcome screen, "start
-// game" on the menu, levels 1 to 4 with level 4 finished in one tick, the secret
-// level, levels 6 to 39 completed with Alt+Up, the ending, and Esc on the menu.
+// game" on the menu, a death in level 1 and its remark, levels 1 to 4 with level 4
+// finished in one tick, the secret level, levels 6 to 39 completed with Alt+Up, the
+// ending, and Esc on the menu.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,12 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
     for (int n = 6; n <= 39; ++n) r.push_back(n);
     return r;
   }();
-  uint64_t t = 40000;
+  // Level 1 first kills the worm: it runs left into the border. A key ends the
+  // remark, and the retry is completed like the other levels.
+  script << "40000 key Left\n";
+  script << "52000 snap " << (work / "remark.png").string() << "\n";
+  script << "55000 key a\n";
+  uint64_t t = 70000;
   uint64_t secretStarts = 0, endingStarts = 0;
   for (int level : route) {
     script << t << " key Alt+Up\n";
@@ -88,7 +95,11 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
     ASSERT_TRUE(p >= 177 && p <= 192) << x << ": " << int(p);
   }
   for (int x : {42, 58, 252, 268}) EXPECT_EQ(ending[46 * 320 + x], 90) << x;
-  fs::remove_all(work);
+  if (HasFailure()) {
+    std::printf("route, log and snapshots kept in %s\n", work.string().c_str());
+  } else {
+    fs::remove_all(work);
+  }
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ void expectRouteAndReplay(uint8_t n, const PlayFiles& files, uint32_t seed) {
     ASSERT_TRUE(ended) << "the route finder did not finish level " << int(n) << " in "
                        << kMaxTicks << " ticks";
     eaten = state.eaten;
-    played = snapshot(endAttempt(state, level, score, files), score, level);
+    const PlayResult result = endAttempt(state, level, score, files);
+    played = snapshot(result, score, level);
   }
   ASSERT_EQ(played.result, PlayCompleted);
   EXPECT_EQ(played.score, eaten);

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storyfixture.h"
@@ -38,30 +40,33 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
   const fs::path work = fs::temp_directory_path() / ("wormgame-run-" + std::to_string(getpid()));
   fs::create_directories(work);
   // One key per level, 30 s apart: each briefing and set-up is done well before.
-  std::ostringstream script;
-  script << "10000 key Enter\n";               // "start game", after the welcome screen
-  const std::vector<int> route = [] {
-    std::vector<int> r = {1, 2, 3, 4, 0};
-    for (int n = 6; n <= 39; ++n) r.push_back(n);
-    return r;
-  }();
+  // The script's lines must come in time order.
+  std::vector<std::pair<uint64_t, std::string>> lines;
+  lines.emplace_back(10000, "key Enter");  // "start game", after the welcome screen
   // Level 1 first kills the worm: it runs left into the border. A key ends the
   // remark, and the retry is completed like the other levels.
-  script << "40000 key Left\n";
-  script << "52000 snap " << (work / "remark.png").string() << "\n";
-  script << "55000 key a\n";
+  lines.emplace_back(40000, "key Left");
+  lines.emplace_back(51000, "snap " + (work / "remark1.raw").string());
+  lines.emplace_back(54000, "snap " + (work / "remark2.raw").string());
+  lines.emplace_back(55000, "key a");
+  std::vector<int> route = {1, 2, 3, 4, 0};
+  for (int n = 6; n <= 39; ++n) route.push_back(n);
   uint64_t t = 70000;
   uint64_t secretStarts = 0, endingStarts = 0;
   for (int level : route) {
-    script << t << " key Alt+Up\n";
+    lines.emplace_back(t, "key Alt+Up");
     if (level == 4) secretStarts = t;
     if (level == 39) endingStarts = t;
     t += 30000;
   }
-  script << secretStarts + 2500 << " snap " << (work / "secret.raw").string() << "\n";
-  script << secretStarts - 1000 << " snap " << (work / "level4.raw").string() << "\n";
-  script << endingStarts + 4000 << " snap " << (work / "ending.raw").string() << "\n";
-  script << endingStarts + 40000 << " key Esc\n";
+  lines.emplace_back(secretStarts - 1000, "snap " + (work / "level4.raw").string());
+  lines.emplace_back(secretStarts + 2500, "snap " + (work / "secret.raw").string());
+  lines.emplace_back(endingStarts + 4000, "snap " + (work / "ending.raw").string());
+  lines.emplace_back(endingStarts + 40000, "key Esc");
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::ostringstream script;
+  for (const auto& [time, action] : lines) script << time << " " << action << "\n";
   {
     std::ofstream out(work / "route.txt");
     out << script.str();
@@ -76,6 +81,13 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
   ASSERT_TRUE(WIFEXITED(status)) << output;
   EXPECT_EQ(WEXITSTATUS(status), 0) << output;
   EXPECT_NE(output.find("wormrun: exit 0"), std::string::npos) << output;
+
+  // Three seconds on the remark screen change nothing, while play would have
+  // animated the fire and water colours at every tick.
+  const std::vector<uint8_t> remark1 = story::readRaw((work / "remark1.raw").string());
+  const std::vector<uint8_t> remark2 = story::readRaw((work / "remark2.raw").string());
+  ASSERT_EQ(remark1.size(), 64768u);
+  EXPECT_TRUE(remark1 == remark2) << "level 1 was not waiting on the remark screen";
 
   // The secret level's briefing: "YOU ARE SO GOOD" and "SECRET LEVEL" in colour 42,
   // which the field of level 4 did not show a second before.

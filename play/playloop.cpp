@@ -18,6 +18,7 @@ constexpr uint8_t kSecretEntryLevel = 4;
 constexpr uint8_t kSecretLevel = 0;
 constexpr uint16_t kSecretTickLimit = 90;
 constexpr uint16_t kSecretBonus = 150;
+constexpr uint8_t kTypedDeathCode = 254;
 
 bool insideGrid(int x, int y) { return x >= 1 && x <= kGridWidth && y >= 1 && y <= kGridHeight; }
 
@@ -151,6 +152,9 @@ bool playTick(PlayState& state, uint16_t& score) {
 
   animatePalette(h.flags);
   uint8_t key = readSteering(state.direction);
+  // 255 is the tick's mark of death; a keystroke with that code (Alt and 2, 5, 5
+  // on the keypad) is an ordinary key that starts the clock and does nothing else.
+  if (key == kDeathKey) key = kTypedDeathCode;
   if (key == kKeyGrantStop) h.flags = setBit(h.flags, wormCanStop);
   if (key == kKeySpace && testBit(h.flags, wormCanStop)) state.direction = kStanding;
   if (key == kKeyComplete) state.eaten = h.pointNeeded;

@@ -182,6 +182,15 @@ TEST_F(Loop, WaitingWorldRunsButTheClockDoesNot) {
   EXPECT_EQ(finish(), PlayDied);
 }
 
+TEST_F(Loop, AKeystrokeOfCode255IsNoDeath) {
+  start(pf::header(0, 5, 1, 5, 25, 19, 0), pf::walledGrid());
+  EXPECT_FALSE(tick(pf::charKey(255)));
+  EXPECT_FALSE(tick(pf::extendedKey(255)));
+  EXPECT_TRUE(state.started);
+  EXPECT_EQ(state.tick, 2);
+  EXPECT_EQ(state.header.startX, 25);
+}
+
 TEST_F(Loop, TimeLimitZeroKillsAtOnce) {
   world.timeLimit = 0;
   dir.writeData(world);

@@ -1,0 +1,487 @@
+// The window backend: the stand-in PC in an SDL2 window. It owns the wall clock
+// and precise deadline sleeps, turns host keyboard and pointer events into BIOS
+// keystrokes and mouse driver state, and shows the display memory through the
+// colour table, letterboxed at 4:3 with sharp pixels.
+//
+// Presentation goes through the window surface (X11 shared memory on X), into
+// which the picture is scaled here: on a machine without a GPU every OpenGL path
+// runs on a software rasterizer and costs several times as much. A presentation
+// happens only when the display memory or the colour table changed, at most
+// about 70 times a second, covers only the changed rectangle, and never waits
+// for the display's refresh.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/pc.h"
+#include "platform/window_keys.h"
+
+namespace pc::window {
+
+namespace {
+
+inline constexpr int kWidth = 320;
+inline constexpr int kHeight = 200;
+inline constexpr int kDefaultWindowWidth = 960;
+inline constexpr int kDefaultWindowHeight = 720;
+inline constexpr double kPresentIntervalMs = 1000.0 / 70.0;
+// The kernel wakes a sleeper up to ~0.2 ms late; the last stretch before a
+// deadline is spent reading the clock instead.
+inline constexpr double kSpinMs = 0.2;
+// How long one idle poll yields, at most; any host event ends it at once.
+inline constexpr double kIdleMs = 4.0;
+
+double monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+}
+
+// The part of the window the picture fills: the largest 4:3 rectangle, centred.
+// Pixels are then 1.2 times as tall as wide, as 320 x 200 looks on a VGA monitor.
+SDL_Rect pictureRect(int w, int h) {
+  SDL_Rect r{0, 0, w, h};
+  if (static_cast<int64_t>(w) * 3 > static_cast<int64_t>(h) * 4) {
+    r.w = static_cast<int>(static_cast<int64_t>(h) * 4 / 3);
+    r.x = (w - r.w) / 2;
+  } else {
+    r.h = static_cast<int>(static_cast<int64_t>(w) * 3 / 4);
+    r.y = (h - r.h) / 2;
+  }
+  return r;
+}
+
+// The first output coordinate that nearest scaling maps to source index s.
+int outputStart(int s, int outSize, int srcSize) {
+  return static_cast<int>((static_cast<int64_t>(s) * outSize + srcSize - 1) / srcSize);
+}
+
+bool pushToBios(uint16_t keyWord) { return backend::pushKey(keyWord); }
+
+}  // namespace
+
+class WindowBackend final : public backend::Backend {
+ public:
+  ~WindowBackend() override { close(); }
+
+  bool open(const char* title, bool hidePointer, std::string& error) {
+    start_ = monotonicMs();
+    // Deadlines are met to a tenth of a millisecond only if the kernel does not
+    // gather our wake-ups (its default slack is 50 us).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    // The window surface without OpenGL underneath; Ctrl+C in a terminal stays a
+    // signal; a click that focuses the editor's window is also a click.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Only drivers that show something to a player; SDL would otherwise fall back
+    // to drawing off screen where there is no display. SDL_VIDEODRIVER still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    sdlStarted_ = true;
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               kDefaultWindowWidth, kDefaultWindowHeight, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+      error = SDL_GetError();
+      close();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+      xConnection_ = ConnectionNumber(info.info.x11.display);
+    hidePointer_ = hidePointer;
+    keys_.push = pushToBios;
+    SDL_StartTextInput();
+    // The first frame: black until the program sets a mode and draws.
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      SDL_UpdateWindowSurface(window_);
+    }
+    forceFull_ = true;
+    return true;
+  }
+
+  void close() {
+    if (scratch_ != nullptr) SDL_FreeSurface(scratch_);
+    scratch_ = nullptr;
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlStarted_) SDL_Quit();
+    sdlStarted_ = false;
+  }
+
+  double nowMs() override { return monotonicMs() - start_; }
+
+  uint32_t clockSeed() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<uint32_t>(ts.tv_sec) ^ static_cast<uint32_t>(ts.tv_nsec);
+  }
+
+  void modeChanged(uint8_t /*mode*/) override { forceFull_ = true; }
+
+  bool endRequested() override { return closed_; }
+
+  void pumpEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) handle(e);
+    afterEvents();
+  }
+
+  void sleepUntil(double deadlineMs) override {
+    for (;;) {
+      pumpEvents();
+      if (closed_) throw ProgramEnd(0, "");
+      double now = nowMs();
+      if (now >= deadlineMs) return;
+      // A change held back by the rate limit is shown when the limit allows.
+      double wake = deadlineMs;
+      if (presentHeld_) wake = std::min(wake, nextPresentMs_);
+      if (wake - now > 2.0 * kSpinMs + 1.5) {
+        // Coarse part: wait for host events, which end the wait early.
+        waitForEvent(wake - now - kSpinMs - 1.0);
+      } else {
+        preciseSleepTo(wake);
+      }
+    }
+  }
+
+  void idle() override {
+    pumpEvents();
+    if (closed_) return;
+    double now = nowMs();
+    double wake = now + kIdleMs;
+    if (presentHeld_) wake = std::min(wake, nextPresentMs_);
+    if (wake - now >= 1.0) {
+      waitForEvent(wake - now);
+    } else if (wake > now) {
+      preciseSleepTo(wake);
+    }
+  }
+
+ private:
+  // Waits up to ms for host events; the caller pumps them afterwards. On X the
+  // wait is on the X connection itself: SDL's own wait sends itself a wake-up
+  // message through a second connection, which can reach the window after it
+  // was destroyed at the end and makes Xlib end the program with code 1.
+  void waitForEvent(double ms) {
+    int timeout = static_cast<int>(ms);
+    if (timeout < 1) timeout = 1;
+    SDL_PumpEvents();
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    if (xConnection_ >= 0) {
+      pollfd p{xConnection_, POLLIN, 0};
+      ::poll(&p, 1, timeout);
+      return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeout) != 0) handle(e);
+  }
+
+  void preciseSleepTo(double wakeMs) {
+    double sleepTo = wakeMs - kSpinMs;
+    if (sleepTo > nowMs()) {
+      double abs = start_ + sleepTo;
+      timespec ts{};
+      ts.tv_sec = static_cast<time_t>(abs / 1000.0);
+      ts.tv_nsec = static_cast<long>((abs - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
+      if (ts.tv_nsec >= 1000000000L) {
+        ts.tv_sec += 1;
+        ts.tv_nsec -= 1000000000L;
+      }
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+      }
+    }
+    while (nowMs() < wakeMs) {
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    const double now = nowMs();
+    switch (e.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            forceFull_ = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            keys_.releaseAll();
+            break;
+          case SDL_WINDOWEVENT_LEAVE:
+            showPointer(true);
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (keys_.keyDown(e.key, now) == KeyAction::ToggleFullScreen) toggleFullScreen();
+        break;
+      case SDL_KEYUP:
+        keys_.keyUp(e.key, now);
+        break;
+      case SDL_TEXTINPUT:
+        keys_.text(e.text.text, now);
+        break;
+      case SDL_MOUSEMOTION:
+        pointerAt(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        pointerAt(e.button.x, e.button.y);
+        // A press that ends before the program looks is still seen once.
+        pressedSinceLook_ |= buttonBit(e.button.button);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        pointerAt(e.button.x, e.button.y);
+        break;
+      default:
+        break;
+    }
+  }
+
+  static uint16_t buttonBit(uint8_t sdlButton) {
+    switch (sdlButton) {
+      case SDL_BUTTON_LEFT: return 1;
+      case SDL_BUTTON_RIGHT: return 2;
+      case SDL_BUTTON_MIDDLE: return 4;
+      default: return 0;
+    }
+  }
+
+  void pointerAt(int x, int y) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const SDL_Rect r = pictureRect(w, h);
+    if (r.w <= 0 || r.h <= 0) return;
+    const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    int px = static_cast<int>(static_cast<int64_t>(x - r.x) * kWidth / r.w);
+    int py = static_cast<int>(static_cast<int64_t>(y - r.y) * kHeight / r.h);
+    px = std::clamp(px, 0, kWidth - 1);
+    py = std::clamp(py, 0, kHeight - 1);
+    // The driver reports x doubled in mode 13h.
+    pointerX_ = static_cast<uint16_t>(px * 2);
+    pointerY_ = static_cast<uint16_t>(py);
+    pointerKnown_ = true;
+    showPointer(!(hidePointer_ && inside));
+  }
+
+  void showPointer(bool show) {
+    if (show == pointerShown_) return;
+    pointerShown_ = show;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  void afterEvents() {
+    const double now = nowMs();
+    keys_.settle(now);
+    keys_.repeat(now);
+    if (pointerKnown_ || pressedSinceLook_ != 0) {
+      uint16_t x = 0, y = 0, buttons = 0;
+      backend::mouseState(x, y, buttons);
+      if (pointerKnown_) {
+        x = pointerX_;
+        y = pointerY_;
+      }
+      const uint32_t held = SDL_GetMouseState(nullptr, nullptr);
+      uint16_t now_buttons = 0;
+      if (held & SDL_BUTTON_LMASK) now_buttons |= 1;
+      if (held & SDL_BUTTON_RMASK) now_buttons |= 2;
+      if (held & SDL_BUTTON_MMASK) now_buttons |= 4;
+      backend::setMouseState(x, y, static_cast<uint16_t>(now_buttons | pressedSinceLook_));
+      pressedSinceLook_ = 0;
+    }
+    present(now);
+  }
+
+  void toggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    forceFull_ = true;
+  }
+
+  // The rectangle of source pixels that differ from what is shown; false when none.
+  bool changedRegion(const uint8_t* src, int& x0, int& y0, int& x1, int& y1) const {
+    if (std::memcmp(src, shown_.data(), kWidth * kHeight) == 0) return false;
+    y0 = 0;
+    while (std::memcmp(src + y0 * kWidth, shown_.data() + y0 * kWidth, kWidth) == 0) ++y0;
+    y1 = kHeight - 1;
+    while (std::memcmp(src + y1 * kWidth, shown_.data() + y1 * kWidth, kWidth) == 0) --y1;
+    x0 = kWidth - 1;
+    x1 = 0;
+    for (int y = y0; y <= y1; ++y) {
+      const uint8_t* a = src + y * kWidth;
+      const uint8_t* b = shown_.data() + y * kWidth;
+      for (int x = 0; x < x0; ++x) {
+        if (a[x] != b[x]) {
+          x0 = x;
+          break;
+        }
+      }
+      for (int x = kWidth - 1; x > x1; --x) {
+        if (a[x] != b[x]) {
+          x1 = x;
+          break;
+        }
+      }
+    }
+    if (x1 < x0) x1 = x0;
+    return true;
+  }
+
+  void present(double now) {
+    const uint8_t* src = backend::displayBytes();
+    const bool dacChanged = backend::dacVersion() != shownDacVersion_;
+    const bool full = forceFull_ || dacChanged;
+    int x0 = 0, y0 = 0, x1 = kWidth - 1, y1 = kHeight - 1;
+    if (!full && !changedRegion(src, x0, y0, x1, y1)) {
+      presentHeld_ = false;
+      return;
+    }
+    if (now < nextPresentMs_) {
+      presentHeld_ = true;
+      return;
+    }
+    presentHeld_ = false;
+    if (!draw(src, full, x0, y0, x1, y1)) return;
+    std::memcpy(shown_.data(), src, kWidth * kHeight);
+    shownDacVersion_ = backend::dacVersion();
+    forceFull_ = false;
+    nextPresentMs_ = now + kPresentIntervalMs;
+  }
+
+  // Scales source pixels x0..x1, y0..y1 into the window surface and shows them.
+  bool draw(const uint8_t* src, bool full, int x0, int y0, int x1, int y1) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    SDL_Surface* target = surface;
+    if (surface->format->BytesPerPixel != 4) {
+      // An unusual visual: draw at 32 bits and let SDL convert.
+      if (scratch_ == nullptr || scratch_->w != surface->w || scratch_->h != surface->h) {
+        if (scratch_ != nullptr) SDL_FreeSurface(scratch_);
+        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (scratch_ == nullptr) return false;
+      }
+      target = scratch_;
+    }
+    const SDL_Rect pic = pictureRect(target->w, target->h);
+    if (pic.w <= 0 || pic.h <= 0) return false;
+
+    // The colour table in the surface's format: 6-bit components widened so that
+    // 0 stays 0 and 63 becomes 255, (c << 2) | (c >> 4). Outside mode 13h the
+    // screen is black.
+    uint32_t colours[256];
+    const uint8_t* dac = backend::dacTable();
+    const bool graphics = backend::mode() == kModeGraphics;
+    for (int i = 0; i < 256; ++i) {
+      auto widen = [&](int c) { return graphics ? static_cast<uint8_t>((dac[i * 3 + c] << 2) | (dac[i * 3 + c] >> 4)) : uint8_t{0}; };
+      colours[i] = SDL_MapRGB(target->format, widen(0), widen(1), widen(2));
+    }
+
+    if (full && forceFull_) {
+      // Bars around the picture (after a resize or an expose).
+      const uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
+      SDL_Rect bars[4] = {{0, 0, target->w, pic.y},
+                          {0, pic.y + pic.h, target->w, target->h - pic.y - pic.h},
+                          {0, pic.y, pic.x, pic.h},
+                          {pic.x + pic.w, pic.y, target->w - pic.x - pic.w, pic.h}};
+      for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_FillRect(target, &b, black);
+    }
+
+    if (columnOf_.size() != static_cast<size_t>(pic.w)) columnOf_.assign(static_cast<size_t>(pic.w), 0);
+    for (int x = 0; x < pic.w; ++x) columnOf_[static_cast<size_t>(x)] = static_cast<uint16_t>(static_cast<int64_t>(x) * kWidth / pic.w);
+
+    const int ox0 = outputStart(x0, pic.w, kWidth);
+    const int ox1 = outputStart(x1 + 1, pic.w, kWidth);  // exclusive
+    const int oy0 = outputStart(y0, pic.h, kHeight);
+    const int oy1 = outputStart(y1 + 1, pic.h, kHeight);
+    auto* base = static_cast<uint8_t*>(target->pixels);
+    const size_t rowBytes = static_cast<size_t>(ox1 - ox0) * 4;
+    int lastSrcRow = -1;
+    uint32_t* lastRow = nullptr;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    for (int oy = oy0; oy < oy1; ++oy) {
+      const int sy = static_cast<int>(static_cast<int64_t>(oy) * kHeight / pic.h);
+      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(pic.y + oy) * static_cast<size_t>(target->pitch)) + pic.x;
+      if (sy == lastSrcRow) {
+        std::memcpy(row + ox0, lastRow + ox0, rowBytes);
+        continue;
+      }
+      const uint8_t* s = src + sy * kWidth;
+      for (int ox = ox0; ox < ox1; ++ox) row[ox] = colours[s[columnOf_[static_cast<size_t>(ox)]]];
+      lastSrcRow = sy;
+      lastRow = row;
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+    if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
+    if (full && forceFull_) return SDL_UpdateWindowSurface(window_) == 0;
+    SDL_Rect changed{pic.x + ox0, pic.y + oy0, ox1 - ox0, oy1 - oy0};
+    return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+  }
+
+  SDL_Window* window_ = nullptr;
+  int xConnection_ = -1;
+  SDL_Surface* scratch_ = nullptr;
+  bool sdlStarted_ = false;
+  double start_ = 0;
+  bool closed_ = false;
+  bool fullScreen_ = false;
+  bool hidePointer_ = false;
+  bool pointerShown_ = true;
+
+  KeyTranslator keys_;
+  bool pointerKnown_ = false;
+  uint16_t pointerX_ = 0, pointerY_ = 0;
+  uint16_t pressedSinceLook_ = 0;
+
+  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kWidth * kHeight, 0);
+  std::vector<uint16_t> columnOf_;
+  uint64_t shownDacVersion_ = ~uint64_t{0};
+  bool forceFull_ = true;
+  bool presentHeld_ = false;
+  double nextPresentMs_ = 0;
+};
+
+}  // namespace pc::window
+
+namespace pc {
+
+int runInWindow(const char* title, ProgramEntry entry, bool hidePointer) {
+  window::WindowBackend backend;
+  std::string error;
+  if (!backend.open(title, hidePointer, error)) {
+    std::fprintf(stderr, "cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  const backend::Outcome outcome = backend::runOn(backend, entry);
+  backend.close();
+  return outcome.exitCode;
+}
+
+}  // namespace pc

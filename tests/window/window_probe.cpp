@@ -1,0 +1,113 @@
+// A small program for the window tests: it runs on the window backend and
+// either shows a known picture, records the keys it reads, or records the mouse
+// driver's state, so that a test can look at the window and drive it from outside.
+//
+//   window_probe picture TITLE READY            bands of known colours; runs until closed
+//   window_probe keys TITLE READY OUT           readKey's bytes, one a line, until Esc
+//   window_probe mouse TITLE READY OUT          "buttons x y" at every change, until a key
+//
+// READY is created once the window shows the program's first picture.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace {
+
+std::string g_ready;
+std::string g_out;
+
+void setColour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+  pc::outPort(pc::kPortDacWriteIndex, index);
+  pc::outPort(pc::kPortDacData, r);
+  pc::outPort(pc::kPortDacData, g);
+  pc::outPort(pc::kPortDacData, b);
+}
+
+// Four bands of 50 rows; the last is split at column 160 to show the horizontal scale.
+void drawBands() {
+  pc::biosSetMode(pc::kModeGraphics);
+  setColour(1, 63, 0, 0);
+  setColour(2, 0, 63, 0);
+  setColour(3, 0, 0, 63);
+  setColour(4, 21, 42, 10);
+  setColour(5, 63, 63, 63);
+  uint8_t* screen = pc::videoMemory();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      screen[y * 320 + x] = static_cast<uint8_t>(y < 150 ? 1 + y / 50 : (x < 160 ? 4 : 5));
+}
+
+void signalReady() {
+  // A delay presents what was drawn before the marker appears.
+  pc::delayMs(30);
+  if (FILE* f = std::fopen(g_ready.c_str(), "w")) std::fclose(f);
+}
+
+int pictureBody() {
+  drawBands();
+  signalReady();
+  for (;;) pc::delayMs(30000);
+}
+
+int keysBody() {
+  drawBands();
+  FILE* out = std::fopen(g_out.c_str(), "w");
+  if (out == nullptr) return 2;
+  signalReady();
+  bool scanNext = false;
+  for (;;) {
+    while (!pc::keyPressed()) {
+    }
+    const uint8_t c = pc::readKey();
+    std::fprintf(out, "%u\n", c);
+    std::fflush(out);
+    if (c == 27 && !scanNext) break;
+    scanNext = !scanNext && c == 0;
+  }
+  std::fclose(out);
+  return 0;
+}
+
+int mouseBody() {
+  drawBands();
+  FILE* out = std::fopen(g_out.c_str(), "w");
+  if (out == nullptr) return 2;
+  pc::mouseReset();
+  signalReady();
+  uint16_t lastB = 0xFFFF, lastX = 0xFFFF, lastY = 0xFFFF;
+  while (!pc::keyPressed()) {
+    uint16_t b = 0, x = 0, y = 0;
+    pc::mouseGetState(b, x, y);
+    if (b != lastB || x != lastX || y != lastY) {
+      std::fprintf(out, "%u %u %u\n", b, x, y);
+      std::fflush(out);
+      lastB = b;
+      lastX = x;
+      lastY = y;
+    }
+  }
+  pc::readKey();
+  std::fclose(out);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: window_probe picture|keys|mouse TITLE READY [OUT]\n");
+    return 64;
+  }
+  const std::string mode = argv[1];
+  g_ready = argv[3];
+  if (argc > 4) g_out = argv[4];
+  pc::ProgramEntry entry = mode == "picture" ? pictureBody : mode == "keys" ? keysBody : mode == "mouse" ? mouseBody : nullptr;
+  if (entry == nullptr || (mode != "picture" && g_out.empty())) {
+    std::fprintf(stderr, "window_probe: unknown mode or missing output file\n");
+    return 64;
+  }
+  return pc::runInWindow(argv[2], entry, mode == "mouse");
+}

@@ -1,0 +1,501 @@
+// The window backend in a real X server: window_probe is started as a child,
+// looked at with XGetImage, closed with WM_DELETE_WINDOW like a window manager
+// would, and typed into with xdotool (XTEST). Every test but the one without a
+// display skips when no X server can be reached.
+// gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c) {
+  return os << "(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// The probe's picture through its colour table: 6-bit components widened.
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kOlive{85, 170, 40};  // 21, 42, 10
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A child process started by the test and killed by it if still running at the end.
+struct Child {
+  pid_t pid = -1;
+  std::optional<int> exitCode;
+
+  ~Child() {
+    if (pid > 0 && !exitCode) {
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
+  }
+
+  // The exit code, once the child ended within timeoutMs.
+  std::optional<int> waitExit(int timeoutMs) {
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!exitCode) {
+      int status = 0;
+      pid_t r = ::waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (Clock::now() > until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return exitCode;
+  }
+};
+
+// Starts the probe with arguments; stderr goes to errPath. display overrides DISPLAY.
+void startProbe(Child& child, const std::vector<std::string>& args, const std::string& errPath,
+                const char* display = nullptr) {
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    if (display != nullptr) ::setenv("DISPLAY", display, 1);
+    if (FILE* err = std::fopen(errPath.c_str(), "w")) ::dup2(fileno(err), 2);
+    std::vector<char*> argv;
+    static std::string path = WINDOW_PROBE_PATH;
+    argv.push_back(path.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(path.c_str(), argv.data());
+    ::_exit(127);
+  }
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (Clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+Window findByName(Display* d, Window w, const std::string& name) {
+  char* wmName = nullptr;
+  if (XFetchName(d, w, &wmName) != 0 && wmName != nullptr) {
+    const bool match = name == wmName;
+    XFree(wmName);
+    if (match) return w;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &n) != 0) {
+    for (unsigned int i = 0; i < n && found == 0; ++i) found = findByName(d, children[i], name);
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+// A picture of a window's contents.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+  Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+int maskShift(unsigned long mask) {
+  int s = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+// X errors (a window part off screen while it moves, one already gone) make a
+// grab fail and the caller try again, rather than end the test program.
+int g_xErrors = 0;
+int countXError(Display*, XErrorEvent*) {
+  ++g_xErrors;
+  return 0;
+}
+
+std::optional<Shot> grab(Display* d, Window w) {
+  XWindowAttributes attrs{};
+  const int errorsBefore = g_xErrors;
+  if (XGetWindowAttributes(d, w, &attrs) == 0) return std::nullopt;
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+  XSync(d, False);
+  if (image == nullptr || g_xErrors != errorsBefore) {
+    if (image != nullptr) XDestroyImage(image);
+    return std::nullopt;
+  }
+  Shot shot;
+  shot.width = attrs.width;
+  shot.height = attrs.height;
+  shot.pixels.reserve(static_cast<size_t>(attrs.width * attrs.height));
+  const int rs = maskShift(image->red_mask), gs = maskShift(image->green_mask), bs = maskShift(image->blue_mask);
+  for (int y = 0; y < attrs.height; ++y)
+    for (int x = 0; x < attrs.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      shot.pixels.push_back({static_cast<int>((p & image->red_mask) >> rs), static_cast<int>((p & image->green_mask) >> gs),
+                             static_cast<int>((p & image->blue_mask) >> bs)});
+    }
+  XDestroyImage(image);
+  return shot;
+}
+
+// What a window manager sends when the user closes a window.
+void sendClose(Display* d, Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+int xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+
+// A probe in its own window, with a connection to the X server to look at it.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    XSetErrorHandler(countXError);
+    char pattern[] = "/tmp/window_test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    if (HasFailure() && !dir_.empty()) std::cerr << "the probe's standard error:\n" << readFile(dir_ + "/stderr");
+    if (display_ != nullptr) XCloseDisplay(display_);
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+
+  // Starts the probe in mode and waits until its picture is up.
+  void start(const std::string& mode) {
+    title_ = "window_probe " + mode + " " + std::to_string(::getpid());
+    std::vector<std::string> args{mode, title_, dir_ + "/ready"};
+    if (mode != "picture") args.push_back(dir_ + "/out");
+    startProbe(child_, args, dir_ + "/stderr");
+    ASSERT_TRUE(waitFor([&] { return fileExists(dir_ + "/ready") || child_.waitExit(0).has_value(); }, 10000))
+        << "the probe did not show its picture";
+    ASSERT_FALSE(child_.exitCode.has_value()) << "the probe ended early: " << readFile(dir_ + "/stderr");
+    window_ = findByName(display_, DefaultRootWindow(display_), title_);
+    ASSERT_NE(window_, 0u) << "no window titled " << title_;
+  }
+
+  // Gives the probe's window the keyboard and puts the pointer over it.
+  void focus() {
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+    xdotool("mousemove --window " + std::to_string(window_) + " 10 10");
+  }
+
+  std::optional<Shot> shotOfSize(int w, int h) {
+    std::optional<Shot> shot;
+    waitFor([&] {
+      shot = grab(display_, window_);
+      return shot && shot->width == w && shot->height == h;
+    }, 5000);
+    return shot;
+  }
+
+  Display* display_ = nullptr;
+  std::string dir_;
+  std::string title_;
+  Child child_;
+  Window window_ = 0;
+};
+
+// The colour at picture pixel (px, py) of a 320 x 200 screen shown in rect (x, y, w, h).
+Rgb sampleAt(const Shot& s, int x, int y, int w, int h, double px, double py) {
+  return s.at(x + static_cast<int>(px * w / 320.0), y + static_cast<int>(py * h / 200.0));
+}
+
+void expectBands(const Shot& s, int x, int y, int w, int h) {
+  EXPECT_EQ(sampleAt(s, x, y, w, h, 100, 25), kRed);
+  EXPECT_EQ(sampleAt(s, x, y, w, h, 100, 75), kGreen);
+  EXPECT_EQ(sampleAt(s, x, y, w, h, 100, 125), kBlue);
+  EXPECT_EQ(sampleAt(s, x, y, w, h, 80, 175), kOlive);
+  EXPECT_EQ(sampleAt(s, x, y, w, h, 240, 175), kWhite);
+  // The picture's corners are its own, not bars.
+  EXPECT_EQ(s.at(x, y), kRed);
+  EXPECT_EQ(s.at(x + w - 1, y), kRed);
+  EXPECT_EQ(s.at(x, y + h - 1), kOlive);
+  EXPECT_EQ(s.at(x + w - 1, y + h - 1), kWhite);
+}
+
+TEST_F(WindowTest, PictureFillsDefaultWindowWithScaledColoursAndClosingEndsWithZero) {
+  start("picture");
+  std::optional<Shot> shot = shotOfSize(960, 720);
+  ASSERT_TRUE(shot) << "the window is not 960 x 720";
+  expectBands(*shot, 0, 0, 960, 720);
+  // Nearest scaling by 3 across and 3.6 down: source row 49 ends at y 179,
+  // row 50 starts at y 180; column 159 ends at x 479.
+  EXPECT_EQ(shot->at(10, 179), kRed);
+  EXPECT_EQ(shot->at(10, 180), kGreen);
+  EXPECT_EQ(shot->at(479, 700), kOlive);
+  EXPECT_EQ(shot->at(480, 700), kWhite);
+
+  // The probe sleeps in a 30 s delay: closing must end it there, with code 0.
+  sendClose(display_, window_);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
+TEST_F(WindowTest, ResizedWindowLetterboxesAtFourToThree) {
+  start("picture");
+  struct Case {
+    int w, h;       // window
+    int x, y, pw, ph;  // where the picture must be
+  };
+  const Case cases[] = {
+      {1200, 600, 200, 0, 800, 600},   // wide: bars left and right
+      {800, 900, 0, 150, 800, 600},    // tall: bars above and below
+      {640, 480, 0, 0, 640, 480},      // 4:3 again: no bars
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+    // At the screen's corner, so that the whole window can be read back.
+    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(c.w), static_cast<unsigned>(c.h));
+    XSync(display_, False);
+    std::optional<Shot> shot;
+    // Redrawn after the resize: the picture's corner pixel has its colour.
+    const bool redrawn = waitFor([&] {
+      shot = grab(display_, window_);
+      return shot && shot->width == c.w && shot->height == c.h && shot->at(c.x + c.pw - 1, c.y + c.ph - 1) == kWhite &&
+             shot->at(c.x, c.y) == kRed;
+    }, 5000);
+    ASSERT_TRUE(redrawn) << "no redraw at the new size";
+    expectBands(*shot, c.x, c.y, c.pw, c.ph);
+    if (c.x > 0) {
+      EXPECT_EQ(shot->at(c.x - 1, c.h / 2), kBlack);
+      EXPECT_EQ(shot->at(c.x + c.pw, c.h / 2), kBlack);
+      EXPECT_EQ(shot->at(0, 0), kBlack);
+    }
+    if (c.y > 0) {
+      EXPECT_EQ(shot->at(c.w / 2, c.y - 1), kBlack);
+      EXPECT_EQ(shot->at(c.w / 2, c.y + c.ph), kBlack);
+      EXPECT_EQ(shot->at(c.w - 1, c.h - 1), kBlack);
+    }
+  }
+  sendClose(display_, window_);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
+std::vector<int> numbersIn(const std::string& text) {
+  std::vector<int> v;
+  std::istringstream in(text);
+  int n = 0;
+  while (in >> n) v.push_back(n);
+  return v;
+}
+
+TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
+  start("keys");
+  focus();
+  struct Case {
+    const char* xdotool;   // arguments after "xdotool"
+    std::vector<int> bytes;  // what readKey returns
+  };
+  const Case cases[] = {
+      {"key shift+h", {72}},
+      {"key a", {97}},
+      {"key Return", {13}},
+      {"key BackSpace", {8}},
+      {"key Tab", {9}},
+      {"key space", {32}},
+      {"key Up", {0, 72}},
+      {"key Down", {0, 80}},
+      {"key Left", {0, 75}},
+      {"key Right", {0, 77}},
+      {"key Home", {0, 71}},
+      {"key End", {0, 79}},
+      {"key Prior", {0, 73}},
+      {"key Next", {0, 81}},
+      {"key Insert", {0, 82}},
+      {"key Delete", {0, 83}},
+      {"key F1", {0, 59}},
+      {"key F10", {0, 68}},
+      {"key alt+Home", {0, 151}},
+      {"key alt+Up", {0, 152}},
+      // The keypad with Num Lock off is the cursor keys; xdotool turns Num Lock
+      // on by itself for the keypad's digit keysyms.
+      {"key KP_Home", {0, 71}},
+      {"key KP_Up", {0, 72}},
+      {"key KP_7", {55}},
+      {"key KP_0", {48}},
+      // Alt plus decimal digits on the keypad types that character on release.
+      {"keydown Alt_L key KP_6 KP_5 keyup Alt_L", {65}},
+      {"keydown Alt_L key KP_Up KP_Begin keyup Alt_L", {85}},
+      {"keydown Alt_L key KP_2 KP_5 KP_8 keyup Alt_L", {2}},  // the code is kept in a byte
+      {"key ctrl+c", {3}},
+  };
+  std::vector<int> expected;
+  for (const Case& c : cases) {
+    ASSERT_EQ(xdotool(c.xdotool), 0) << "xdotool " << c.xdotool;
+    expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
+    // One case at a time, so that a wrong or missing keystroke is easy to name.
+    const bool arrived = waitFor([&] { return numbersIn(readFile(dir_ + "/out")).size() >= expected.size(); }, 3000);
+    const std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
+    ASSERT_TRUE(arrived) << "xdotool " << c.xdotool << ": no keystroke";
+    // The keystrokes of this case, for a readable message.
+    const std::vector<int> tail(got.begin() + static_cast<long>(expected.size() - c.bytes.size()), got.end());
+    ASSERT_EQ(tail, c.bytes) << "xdotool " << c.xdotool;
+  }
+  ASSERT_EQ(xdotool("key Escape"), 0);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  const std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), 27);
+}
+
+TEST_F(WindowTest, HeldKeyRepeatsAtThePcRate) {
+  start("keys");
+  focus();
+  // Held 1.3 s: the keystroke, then repeats from 500 ms on at 10.9 a second
+  // (500, 592, 683, ... 1142, 1234 ms): 9 or 10 in all. The host's own
+  // repeat (if any) must not add to it.
+  const auto began = Clock::now();
+  ASSERT_EQ(xdotool("keydown b sleep 1.3 keyup b"), 0);
+  const double heldMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+  ASSERT_EQ(xdotool("key Escape"), 0);
+  ASSERT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
+  ASSERT_FALSE(got.empty());
+  got.pop_back();  // Esc
+  for (int c : got) EXPECT_EQ(c, 98);
+  const int expectedCount = 1 + static_cast<int>((heldMs - 500.0) / (1000.0 / 10.9)) + 1;
+  EXPECT_GE(static_cast<int>(got.size()), 9);
+  EXPECT_LE(static_cast<int>(got.size()), std::max(10, expectedCount + 1)) << "held " << heldMs << " ms";
+}
+
+TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
+  start("mouse");
+  focus();
+  const std::string win = std::to_string(window_);
+  // Window 960 x 720: picture pixel (x / 3, y / 3.6), x doubled by the driver.
+  ASSERT_EQ(xdotool("mousemove --window " + win + " 480 360"), 0);
+  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("0 320 100\n") != std::string::npos; }, 3000))
+      << readFile(dir_ + "/out");
+  ASSERT_EQ(xdotool("mousemove --window " + win + " 959 719"), 0);
+  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("0 638 199\n") != std::string::npos; }, 3000))
+      << readFile(dir_ + "/out");
+  ASSERT_EQ(xdotool("mousemove --window " + win + " 0 0 mousedown 1"), 0);
+  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("1 0 0\n") != std::string::npos; }, 3000))
+      << readFile(dir_ + "/out");
+  ASSERT_EQ(xdotool("mouseup 1 mousedown 3"), 0);
+  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("2 0 0\n") != std::string::npos; }, 3000))
+      << readFile(dir_ + "/out");
+  ASSERT_EQ(xdotool("mouseup 3 mousedown 2"), 0);
+  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("4 0 0\n") != std::string::npos; }, 3000))
+      << readFile(dir_ + "/out");
+  ASSERT_EQ(xdotool("mouseup 2 key q"), 0);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
+// Without a window manager under Xvfb, the test plays its part: it takes the
+// window's request to enter or leave the full screen state (the message a
+// window manager receives on the root window) and gives the window that size.
+bool awaitFullScreenRequest(Display* d, Window w, bool enter, int timeoutMs) {
+  const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+  const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  return waitFor([&] {
+    while (XPending(d) > 0) {
+      XEvent e{};
+      XNextEvent(d, &e);
+      if (e.type == ClientMessage && e.xclient.window == w && e.xclient.message_type == state &&
+          (static_cast<Atom>(e.xclient.data.l[1]) == fullscreen || static_cast<Atom>(e.xclient.data.l[2]) == fullscreen))
+        return e.xclient.data.l[0] == (enter ? 1 : 0);
+    }
+    return false;
+  }, timeoutMs);
+}
+
+TEST_F(WindowTest, AltEnterTogglesFullScreen) {
+  start("picture");
+  focus();
+  XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+  XSync(display_, False);
+  const int screenW = DisplayWidth(display_, DefaultScreen(display_));
+  const int screenH = DisplayHeight(display_, DefaultScreen(display_));
+
+  ASSERT_EQ(xdotool("key alt+Return"), 0);
+  ASSERT_TRUE(awaitFullScreenRequest(display_, window_, true, 3000)) << "no request for the full screen";
+  XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(screenW), static_cast<unsigned>(screenH));
+  XSync(display_, False);
+  // The whole screen holds the largest 4:3 picture (1280 x 960 on 1280 x 1024).
+  const int ph = screenW * 3 / 4 <= screenH ? screenW * 3 / 4 : screenH;
+  const int pw = ph * 4 / 3;
+  const int px = (screenW - pw) / 2, py = (screenH - ph) / 2;
+  std::optional<Shot> shot;
+  ASSERT_TRUE(waitFor([&] {
+    shot = grab(display_, window_);
+    return shot && shot->width == screenW && shot->height == screenH && shot->at(px, py) == kRed &&
+           shot->at(px + pw - 1, py + ph - 1) == kWhite;
+  }, 5000)) << "no picture on the full screen";
+  expectBands(*shot, px, py, pw, ph);
+
+  ASSERT_EQ(xdotool("key alt+Return"), 0);
+  EXPECT_TRUE(awaitFullScreenRequest(display_, window_, false, 3000)) << "no request to leave the full screen";
+  sendClose(display_, window_);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
+// Needs no X server: a display that cannot be opened.
+TEST(WindowWithoutDisplay, SaysSoAndFails) {
+  char pattern[] = "/tmp/window_test.XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  Child child;
+  startProbe(child, {"picture", "no display", dir + "/ready"}, dir + "/stderr", ":4097");
+  const std::optional<int> code = child.waitExit(10000);
+  const std::string err = readFile(dir + "/stderr");
+  std::system(("rm -rf " + dir).c_str());
+  ASSERT_TRUE(code.has_value()) << "it hung";
+  EXPECT_NE(*code, 0);
+  EXPECT_LT(*code, 128) << "it crashed";
+  EXPECT_NE(err.find("cannot open a window: "), std::string::npos) << err;
+}
+
+}  // namespace

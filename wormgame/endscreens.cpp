@@ -79,7 +79,13 @@ void showEnding() {
   fillScreen(0, backBuffer);
   copyScreen(display, backBuffer);
   showWorkPalette();
-  for (int pass = 0; pass < 90; ++pass) haloFilter(160, 90, 150, 80, 255, backBuffer);
+  // Each pass is one frame of the glow: the retrace wait paces the passes and lets
+  // the screen show every one of them, where they would otherwise run unseen in
+  // a few milliseconds and the captions would never appear.
+  for (int pass = 0; pass < 90; ++pass) {
+    haloFilter(160, 90, 150, 80, 255, backBuffer);
+    waitRetrace();
+  }
   for (int16_t x = 0; x <= 319; ++x) {
     for (int16_t y = 170; y <= 199; ++y) {
       putPixel(x, y, static_cast<uint8_t>(177 + Random(16)), backBuffer);

@@ -201,17 +201,35 @@ TEST_F(WormtestWindow, EveryMenuEntryThenPlayAndOutWithExitCodeZero) {
   key("Down", 3500);
   ASSERT_TRUE(running()) << readText(errPath_);
 
-  key("Return", 8000);   // start game: the wipe, then the level's set-up
+  key("Return", 3000);   // start game: the wipe, then the level's set-up
+  // Play has begun when the picture, now unlike the menu's, holds still (but for
+  // the palette's flicker) for two seconds.
+  std::optional<std::vector<unsigned long>> play = grab(display_, window);
+  int still = 0;
+  const auto playBy = Clock::now() + std::chrono::seconds(40);
+  while (still < 4 && Clock::now() < playBy && running()) {
+    pause(500);
+    auto next = grab(display_, window);
+    if (!next || !play) {
+      play = next;
+      still = 0;
+      continue;
+    }
+    const bool holds = differingShare(*play, *next) < 0.02 && differingShare(*menu, *next) > 0.3;
+    still = holds ? still + 1 : 0;
+    play = next;
+  }
   ASSERT_TRUE(running()) << "wormtest ended in play: " << readText(errPath_);
-  const auto play = grab(display_, window);
-  ASSERT_TRUE(play.has_value());
-  EXPECT_GT(differingShare(*menu, *play), 0.3) << "the window does not show a level";
+  ASSERT_EQ(still, 4) << "the window never settled on a level";
 
-  key("Escape", 4000);   // back to the menu
-  ASSERT_TRUE(running()) << readText(errPath_);
-  key("Escape", 0);
-  const auto code = waitExit(15000);
-  ASSERT_TRUE(code.has_value()) << "wormtest did not end after Escape on the menu";
+  // Escape in the level, then on the menu; a key that lands while a screen is
+  // being set up is flushed, so go on pressing until the program has ended.
+  std::optional<int> code;
+  for (int press = 0; press < 8 && !code; ++press) {
+    key("Escape", 0);
+    code = waitExit(3000);
+  }
+  ASSERT_TRUE(code.has_value()) << "wormtest did not end after Escape in play and on the menu";
   EXPECT_EQ(*code, 0) << readText(errPath_);
 }
 

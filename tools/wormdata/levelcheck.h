@@ -17,8 +17,10 @@ namespace wormdata {
 int editorCheckRule(const LevelHeader& header, const CellGrid& grid);
 
 // The fewest moves from the first key press that eat pointNeeded of the fruit
-// lying on the field, the worm never turning back on its neck; -1 when no such
-// route exists. Exact when few fruit lie within reach, otherwise an upper bound.
+// lying on the field, the worm never turning back on its neck. The route found
+// is then followed with the worm's growing body; if the head would run into
+// it, the result is -1, as it is when no route exists. Only the 14 fruit
+// nearest the start are considered, so with more the result is an upper bound.
 int fastestFruitRoute(const Level& level);
 
 // Ticks a quick, greedy player needs on average to finish the level, over a

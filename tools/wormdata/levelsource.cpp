@@ -145,11 +145,12 @@ bool parseLevelSource(const std::string& path, const std::vector<std::string>& l
   }
   const int mapEndLine = static_cast<int>(i);
 
-  // After the map: cell lines (blank and comment lines are harmless).
+  // After the map: cell lines and blank lines only. A comment is not allowed
+  // here, so that a map row too many ("#####...") cannot pass for one.
   std::map<std::pair<int, int>, bool> setByCell;
   for (; i < lines.size(); ++i) {
     const int lineNo = static_cast<int>(i) + 1;
-    if (isBlankOrComment(lines[i])) continue;
+    if (lines[i].find_first_not_of(" \t") == std::string::npos) continue;
     const std::vector<std::string> words = splitWords(lines[i]);
     if (words[0] != "cell") return fail(lineNo, "text after the map: " + lines[i]);
     if (words.size() != 4) return fail(lineNo, "cell needs X Y CODE");

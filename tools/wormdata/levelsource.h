@@ -3,7 +3,9 @@
 //
 // Source syntax: header keys (world, pointNumber, pointNeeded, pointAdd,
 // wormLength, start X Y, flags NAMES..., legend S CODE), then "map" and exactly
-// 38 lines of 50 symbols, then optional "cell X Y CODE" lines.
+// 38 lines of 50 symbols, then optional "cell X Y CODE" lines. Comments
+// ("#" first) and blank lines may stand before "map"; after the map only
+// blank lines, since a map row may itself start with "#".
 #pragma once
 
 #include <cstdint>

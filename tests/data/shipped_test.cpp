@@ -1,0 +1,178 @@
+// The shipped data as the build puts it into the game directory: every file the
+// programs open, the regions of every world picture, the frame picture, and
+// the level sources' round trip.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "tests/data/datatestutil.h"
+#include "tests/support/testsupport.h"
+#include "tools/wormdata/levelsource.h"
+#include "tools/wormdata/sourcetext.h"
+
+using namespace wormdata;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDataDir = WORM_DATA_DIR;
+const std::string kLevelsDir = WORM_LEVELS_DIR;
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(readFileBytes(path, bytes)) << path;
+  return bytes;
+}
+
+// Every zor1.N of the data directory, by number.
+std::vector<int> worldNumbers() {
+  std::vector<int> numbers;
+  if (!fs::is_directory(kDataDir)) return numbers;
+  for (const auto& entry : fs::directory_iterator(kDataDir)) {
+    const std::string name = entry.path().filename().string();
+    long n = 0;
+    if (name.rfind("zor1.", 0) == 0 && parseNumber(name.substr(5), 0, 255, n))
+      numbers.push_back(static_cast<int>(n));
+  }
+  return numbers;
+}
+
+std::vector<Level> shippedLevels() {
+  std::vector<Level> levels;
+  for (const std::string& dir : {kLevelsDir, kDataDir}) {
+    if (!fs::is_directory(dir)) continue;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      if (entry.path().filename().string().rfind("zorlev.", 0) != 0) continue;
+      Level level;
+      if (decodeLevel(fileBytes(entry.path().string()), level)) levels.push_back(level);
+    }
+  }
+  return levels;
+}
+
+TEST(GameDirectory, HoldsEveryFileTheProgramsOpen) {
+  const std::vector<std::pair<std::string, size_t>> files = {
+      {"zorpal.pal", 768}, {"zorpal1.pal", 768}, {"zorpfx.pal", 768}, {"zorpfx1.pal", 768},
+      {"temp.tmp", 64001}, {"temp.gly", 320},    {"zor1.1", 64001},   {"mapedit.dat", 1}};
+  for (const auto& [name, size] : files) {
+    const std::string path = kDataDir + "/" + name;
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(fs::file_size(path), size) << path;
+  }
+  for (int n = 0; n <= 39; ++n) {
+    const std::string path = kLevelsDir + "/zorlev." + std::to_string(n);
+    EXPECT_TRUE(fs::exists(path) && fs::file_size(path) == 1908) << path;
+  }
+  // The editor's levels 1 to its count, at least 5 of them.
+  const int count = fileBytes(kDataDir + "/mapedit.dat").at(0);
+  EXPECT_GE(count, 5);
+  for (int n = 1; n <= count; ++n) {
+    const std::string path = kDataDir + "/zorlev." + std::to_string(n);
+    EXPECT_TRUE(fs::exists(path) && fs::file_size(path) == 1908) << path;
+  }
+}
+
+TEST(WorldPictures, RegionsHoldWhatPlayReads) {
+  const std::vector<int> worlds = worldNumbers();
+  EXPECT_GE(worlds.size(), 8u);
+  // Worlds whose field picture is shown need textures without 0 and 1.
+  std::set<int> pictureWorlds;
+  for (const Level& level : shippedLevels())
+    if (level.header.flags & (1u << bgPicture)) pictureWorlds.insert(level.header.world);
+  for (int n : worlds) {
+    const std::vector<uint8_t> w = fileBytes(kDataDir + "/zor1." + std::to_string(n));
+    ASSERT_GE(w.size(), 64001u) << n;
+    auto px = [&](int x, int y) { return w[static_cast<size_t>(y * 320 + x)]; };
+    const std::string world = "world " + std::to_string(n) + ": ";
+    EXPECT_GT(256 * px(317, 159) + px(318, 159), 0) << world << "no time limit";
+    for (int x = 308; x <= 319; ++x) EXPECT_EQ(px(x, 156), 0) << world << "row 156 at x " << x;
+    for (int t = 1; t <= 56; ++t) EXPECT_NE(px(5 * t + 2, 2), 0) << world << "tile " << t << " centre";
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) EXPECT_LE(px(110 + i, j), 15) << world << "tile 22 colour";
+    // Digits: ink inside columns 310..317 with blank top and bottom rows, and
+    // the score's colour offset never turning ink black or into fire and water.
+    const uint8_t offset = px(319, 159);
+    for (int d = 0; d <= 9; ++d) {
+      const int top = 144 - 12 * d;
+      int ink = 0;
+      for (int y = top; y <= top + 11; ++y) {
+        EXPECT_EQ(px(309, y), 0) << world << "digit " << d;
+        EXPECT_EQ(px(318, y), 0) << world << "digit " << d;
+        for (int x = 309; x <= 318; ++x) {
+          const uint8_t p = px(x, y);
+          if (p == 0) continue;
+          ++ink;
+          const uint8_t shown = static_cast<uint8_t>(p + offset);
+          EXPECT_TRUE(shown != 0 && shown < 249) << world << "digit " << d << " ink " << int(p);
+          EXPECT_LT(p, 249) << world << "digit " << d;
+        }
+      }
+      for (int x = 309; x <= 318; ++x) {
+        EXPECT_EQ(px(x, top), 0) << world << "digit " << d << " top row";
+        EXPECT_EQ(px(x, top + 11), 0) << world << "digit " << d << " bottom row";
+      }
+      EXPECT_GT(ink, 6) << world << "digit " << d << " is blank";
+    }
+    // Fruit and worm tiles are drawn over the field: their background is transparent.
+    for (int t : {1, 2, 57, 58, 59, 60, 61, 62}) {
+      bool transparent = false;
+      for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) transparent = transparent || px(5 * t + i, j) == 0;
+      EXPECT_TRUE(transparent) << world << "tile " << t << " has no transparent pixel";
+    }
+    if (pictureWorlds.count(n)) {
+      for (int x = 300; x <= 319; ++x)
+        for (int y = 160; y <= 199; ++y) {
+          EXPECT_GT(px(x, y), 1) << world << "texture at " << x << "," << y;
+        }
+    }
+  }
+}
+
+TEST(FramePicture, LeavesThePlayAreasBlackAndAvoidsTheAnimatedColours) {
+  const std::vector<uint8_t> f = fileBytes(kDataDir + "/temp.tmp");
+  ASSERT_EQ(f.size(), 64001u);
+  auto px = [&](int x, int y) { return f[static_cast<size_t>(y * 320 + x)]; };
+  for (size_t i = 0; i < 64000; ++i) ASSERT_LT(f[i], 249) << "pixel " << i;
+  struct Box { int x1, y1, x2, y2; };
+  // The time panel, the score, the fruit counter and the map lie on black, so
+  // the digits' black background and the map's empty cells blend in.
+  for (const Box& b : {Box{262, 22, 313, 70}, Box{263, 92, 312, 103}, Box{274, 123, 297, 134},
+                       Box{262, 155, 311, 192}}) {
+    for (int x = b.x1; x <= b.x2; ++x)
+      for (int y = b.y1; y <= b.y2; ++y) ASSERT_EQ(px(x, y), 0) << x << "," << y;
+  }
+  // Bevels around the time panel and the map.
+  for (int x = 262; x <= 313; ++x) EXPECT_NE(px(x, 21), px(x, 71)) << x;
+  for (int y = 22; y <= 70; ++y) EXPECT_NE(px(261, y), px(314, y)) << y;
+  for (int x = 262; x <= 311; ++x) EXPECT_NE(px(x, 154), px(x, 193)) << x;
+  for (int y = 155; y <= 192; ++y) EXPECT_NE(px(261, y), px(312, y)) << y;
+  // The frame band and the side panel are drawn, not left black.
+  for (int x = 0; x <= 319; x += 7) {
+    EXPECT_NE(px(x, 0), 0);
+    EXPECT_NE(px(x, 199), 0);
+  }
+  for (int y = 0; y <= 199; y += 7) EXPECT_NE(px(2, y), 0);
+}
+
+TEST(LevelSources, ShippedSourcesComeBackFromTheirFiles) {
+  int count = 0;
+  for (const char* dir : {"levels", "editor"}) {
+    const fs::path path = fs::path(testsupport::sourceDir()) / "data" / dir;
+    if (!fs::is_directory(path)) continue;
+    for (const auto& entry : fs::directory_iterator(path)) {
+      if (entry.path().extension() != ".txt" || entry.path().stem().string().rfind("level", 0) != 0) continue;
+      Level level, back;
+      std::string error;
+      ASSERT_TRUE(readLevelSource(entry.path().string(), level, error)) << error;
+      ASSERT_TRUE(parseLevelSource("canonical", datatest::splitLines(formatLevelSource(level)), back, error))
+          << error;
+      EXPECT_EQ(encodeLevel(back), encodeLevel(level)) << entry.path();
+      ++count;
+    }
+  }
+  EXPECT_GT(count, 0);
+}
+
+}  // namespace

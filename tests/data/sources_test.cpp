@@ -1,0 +1,211 @@
+// The font, palette and picture sources: the shipped ones against the rules
+// the programs rely on, and the compilers' refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/data/datatestutil.h"
+#include "tests/support/testsupport.h"
+#include "tools/wormdata/fontsource.h"
+#include "tools/wormdata/framesource.h"
+#include "tools/wormdata/palettesource.h"
+
+using namespace wormdata;
+using namespace datatest;
+
+namespace {
+
+std::string dataSource(const std::string& name) { return testsupport::sourceDir() + "/data/" + name; }
+
+std::vector<uint8_t> shippedFont() {
+  std::vector<uint8_t> font;
+  std::string error;
+  EXPECT_TRUE(compileFontSource(dataSource("font/glyphs.txt"), font, error)) << error;
+  return font;
+}
+
+uint8_t column(const std::vector<uint8_t>& font, int g, int j) {
+  return font[static_cast<size_t>((g - 1) * 8 + j)];
+}
+
+TEST(Font, HoldsFortyGlyphsInTheProgramsNumbering) {
+  const std::vector<uint8_t> font = shippedFont();
+  EXPECT_EQ(font.size(), 40u * 8);
+  const std::vector<std::pair<char, int>> numbering = {
+      {'A', 1}, {'a', 1}, {'Z', 26}, {'z', 26}, {'0', 27}, {'9', 36}, {'!', 33},
+      {'%', 37}, {'&', 38}, {'\'', 39}, {'(', 40}};
+  for (const auto& [ch, g] : numbering) EXPECT_EQ(fontGlyphIndex(static_cast<uint8_t>(ch)), g) << ch;
+}
+
+TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
+  const std::vector<uint8_t> font = shippedFont();
+  for (int g = 1; g <= 40; ++g) {
+    EXPECT_NE(column(font, g, 0), 0) << "glyph " << g << " does not start at column 0";
+    EXPECT_LE(fontGlyphLastColumn(font, g), 5) << "glyph " << g;
+  }
+  // Letters and digits stand on row 7, the row of the full stop, and leave row 0 free.
+  for (int g = 1; g <= 36; ++g) {
+    uint8_t rows = 0;
+    for (int j = 0; j < 8; ++j) rows = static_cast<uint8_t>(rows | column(font, g, j));
+    EXPECT_EQ(rows & 0x01, 0) << "glyph " << g;
+    EXPECT_NE(rows & 0x80, 0) << "glyph " << g;
+  }
+  const std::vector<std::pair<char, int>> widths = {{'I', 2}, {'M', 4}, {'1', 2}, {'%', 5}, {'(', 0}};
+  for (const auto& [ch, w] : widths)
+    EXPECT_EQ(fontGlyphLastColumn(font, fontGlyphIndex(static_cast<uint8_t>(ch))), w) << ch;
+}
+
+TEST(Font, MarksLookAsTheTextsMeanThem) {
+  const std::vector<uint8_t> font = shippedFont();
+  // "&" is a dash: one row of ink. "(" is a colon: one column, two dots.
+  uint8_t dashRows = 0;
+  for (int j = 0; j < 8; ++j) dashRows = static_cast<uint8_t>(dashRows | column(font, 38, j));
+  EXPECT_EQ(__builtin_popcount(dashRows), 1);
+  EXPECT_GE(fontGlyphLastColumn(font, 38), 2);
+  EXPECT_EQ(__builtin_popcount(column(font, 40, 0)), 2);
+}
+
+TEST(Font, LongestEditorLineFitsTheScreen) {
+  const std::vector<uint8_t> font = shippedFont();
+  // The bold measure: last lit column + 1 per character (space 8, full stop 2), plus spacing.
+  const std::string text = "must use debug then save.";
+  int width = 0;
+  for (char c : text) {
+    const int w = c == ' ' ? 8 : c == '.' ? 2 : fontGlyphLastColumn(font, fontGlyphIndex(static_cast<uint8_t>(c)));
+    width += w + 1 + 5;
+  }
+  EXPECT_LE(width, 320);
+}
+
+class SourceRefusals : public testsupport::ScratchTest {};
+
+TEST_F(SourceRefusals, FontFaultsNameTheLine) {
+  std::string rows;
+  for (int r = 0; r < 8; ++r) rows += "X.......\n";
+  const struct { const char* name; std::string text; int line; const char* fragment; } cases[] = {
+      {"row of 9", "glyph 1 A\n" + std::string("X........\n") + rows.substr(9), 2, "wider than 8"},
+      {"seven rows", "glyph 1 A\n" + rows.substr(9), 1, "fewer than 8"},
+      {"out of order", "glyph 2 B\n" + rows, 1, "out of order"},
+      {"unknown symbol", "glyph 1 A\n" + rows.substr(0, 18) + "X..o....\n" + rows.substr(27), 4, "'o'"},
+      {"no glyph header", "X.......\n", 1, "expected"},
+  };
+  for (const auto& c : cases) {
+    writeText("font.txt", c.text);
+    std::vector<uint8_t> font;
+    std::string error;
+    EXPECT_FALSE(compileFontSource("font.txt", font, error)) << c.name;
+    EXPECT_EQ(error.rfind("font.txt:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST_F(SourceRefusals, PaletteFaultsNameTheLine) {
+  const struct { const char* name; std::string text; int line; const char* fragment; } cases[] = {
+      {"component 64", "ramp\n0 0 0 0\n255 63 64 63\n", 3, "out of range 0..63"},
+      {"entry missing", "ramp\n0 0 0 0\n254 63 63 63\n", 3, "entry 255 not given"},
+      {"falling anchors", "ramp\n0 0 0 0\n2 1 1 1\nramp\n9 0 0 0\n3 0 0 0\n", 6, "must rise"},
+      {"entry twice", "ramp\n0 0 0 0\n255 1 1 1\nentry 7 1 2 3\n", 4, "given twice"},
+      {"unknown line", "shade 3\n", 1, "unknown palette line"},
+      {"loop without brightness", "loop 0 255 hue turn 0 1 sat 1\n", 1, "needs hue, bright and sat"},
+  };
+  for (const auto& c : cases) {
+    writeText("pal.txt", c.text);
+    std::vector<uint8_t> palette;
+    std::string error;
+    EXPECT_FALSE(compilePaletteSource("pal.txt", palette, error)) << c.name;
+    EXPECT_EQ(error.rfind("pal.txt:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST_F(SourceRefusals, PictureFaultsNameTheLine) {
+  const struct { const char* name; std::string text; int line; const char* fragment; } cases[] = {
+      {"unknown command", "fill 0 0 10 10 3\nsplash 1 2\n", 2, "unknown command"},
+      {"x outside the screen", "fill 0 0 320 10 3\n", 1, "out of range: 320"},
+      {"text before font", "text 1 1 1 1 1 43 \"score\"\n", 1, "before font"},
+      {"unclosed quote", "fill 0 0 1 1 3\ntext 1 1 1 1 1 43 \"score\n", 2, "unclosed quote"},
+      {"missing numbers", "bevel 1 2 3\n", 1, "wrong arguments"},
+  };
+  for (const auto& c : cases) {
+    writeText("pic.txt", c.text);
+    std::vector<uint8_t> picture;
+    std::string error;
+    EXPECT_FALSE(compilePictureSource("pic.txt", picture, error)) << c.name;
+    EXPECT_EQ(error.rfind("pic.txt:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+// ---- Palettes --------------------------------------------------------------------
+
+struct Colour {
+  int r, g, b;
+  double luminance() const { return (0.299 * r + 0.587 * g + 0.114 * b) / 63.0; }
+  bool operator==(const Colour&) const = default;
+};
+
+std::vector<Colour> shippedPalette(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(compilePaletteSource(dataSource("palettes/" + name + ".txt"), bytes, error)) << error;
+  std::vector<Colour> entries;
+  for (size_t i = 0; i + 2 < bytes.size(); i += 3) entries.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  return entries;
+}
+
+TEST(Palettes, EveryComponentIsASixBitValueAndEntryZeroIsBlack) {
+  for (const char* name : {"zorpal", "zorpal1", "zorpfx", "zorpfx1"}) {
+    const std::vector<Colour> p = shippedPalette(name);
+    ASSERT_EQ(p.size(), 256u) << name;
+    for (const Colour& c : p) {
+      EXPECT_LE(c.r, 63) << name;
+      EXPECT_LE(c.g, 63) << name;
+      EXPECT_LE(c.b, 63) << name;
+    }
+    EXPECT_EQ(p[0], (Colour{0, 0, 0})) << name;
+  }
+}
+
+TEST(Palettes, StandardRampsBrightenUpward) {
+  const std::vector<Colour> p = shippedPalette("zorpal");
+  // Halos walk down 0..48 and the worm balls run over 49..82: no step may darken.
+  for (int i = 1; i <= 48; ++i) EXPECT_GE(p[i].luminance(), p[i - 1].luminance()) << i;
+  for (int i = 50; i <= 82; ++i) EXPECT_GE(p[i].luminance(), p[i - 1].luminance()) << i;
+  for (int i = 225; i <= 239; ++i) EXPECT_GT(p[i].luminance(), p[i - 1].luminance()) << i;
+  EXPECT_EQ(p[192], p[191]);
+  EXPECT_GT(p[82].luminance(), 0.95);  // the highlight of the worm balls
+  for (int i = 249; i <= 252; ++i) EXPECT_GT(p[i].r, p[i].b) << "fire " << i;
+  for (int i = 253; i <= 255; ++i) EXPECT_GT(p[i].b, p[i].r) << "water " << i;
+}
+
+TEST(Palettes, SecondSchemeKeepsTheSharedEntries) {
+  const std::vector<Colour> a = shippedPalette("zorpal"), b = shippedPalette("zorpal1");
+  std::vector<int> kept = {120, 166};
+  for (int i = 0; i <= 111; ++i) kept.push_back(i);
+  for (int i = 224; i <= 239; ++i) kept.push_back(i);
+  for (int i = 249; i <= 255; ++i) kept.push_back(i);
+  for (int i : kept) EXPECT_EQ(a[static_cast<size_t>(i)], b[static_cast<size_t>(i)]) << i;
+  int retinted = 0;
+  for (int i = 128; i <= 223; ++i) retinted += a[static_cast<size_t>(i)] == b[static_cast<size_t>(i)] ? 0 : 1;
+  EXPECT_GT(retinted, 80);
+  // Briefing texts typed under this palette stay light.
+  for (int i : {116, 135, 150, 152, 156, 172, 177, 188, 191, 204, 220})
+    EXPECT_GT(b[static_cast<size_t>(i)].luminance(), 0.3) << i;
+}
+
+TEST(Palettes, CyclingPairFormsAClosedSmoothLoop) {
+  for (const char* name : {"zorpfx", "zorpfx1"}) {
+    const std::vector<Colour> p = shippedPalette(name);
+    EXPECT_EQ(p[255], (Colour{0, 0, 0})) << name;
+    int worstStep = 0;
+    for (int i = 1; i <= 254; ++i) {
+      EXPECT_GE(p[static_cast<size_t>(i)].luminance(), 0.2) << name << " " << i;
+      const Colour& next = p[static_cast<size_t>(i == 254 ? 1 : i + 1)];  // 254 is followed by 1
+      const Colour& c = p[static_cast<size_t>(i)];
+      worstStep = std::max({worstStep, std::abs(next.r - c.r), std::abs(next.g - c.g), std::abs(next.b - c.b)});
+    }
+    EXPECT_LE(worstStep, 8) << name;
+  }
+}
+
+}  // namespace

@@ -45,6 +45,12 @@ struct Machine {
   bool retraceIn = false;
   int retraceReads = 0;            // consecutive reads that saw that phase
 
+  // The deadline of the last delay, while nothing but the program's own work has
+  // happened since: the next delay then runs from it, so that work (drawing, a
+  // presentation) between two delays does not lengthen the period they pace.
+  bool delayChained = false;
+  double lastDelayDeadline = 0;
+
   uint32_t heapLimit = 0;      // 0: only the host's limit
   uint64_t heapUsed = 0;
   std::map<uint8_t*, uint32_t> heapBlocks;

@@ -145,6 +145,7 @@ void noteTimeAdvance() {
   m.emptyKeyPolls = 0;
   m.emptyMousePolls = 0;
   m.retracePhaseValid = false;
+  m.delayChained = false;
 }
 
 void sleepUntilMs(double deadline) {
@@ -476,9 +477,19 @@ void mouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
 
 void delayMs(uint16_t ms) {
   Backend& b = activeBackend();
-  double deadline = b.nowMs() + ms;
+  Machine& m = machine();
+  double now = b.nowMs();
+  // A delay that follows the previous one after only a little work (less than
+  // its own length, and no other wait between) counts from where that one ended:
+  // a tick of the play loop lasts its 96 ms, not 96 ms plus the tick's drawing.
+  double start = now;
+  if (m.delayChained && now >= m.lastDelayDeadline && now - m.lastDelayDeadline < ms)
+    start = m.lastDelayDeadline;
+  double deadline = start + ms;
   pump();
   sleepUntilMs(deadline);
+  m.lastDelayDeadline = deadline;
+  m.delayChained = true;
 }
 
 uint32_t clockSeed() { return activeBackend().clockSeed(); }

@@ -146,4 +146,49 @@ TEST(RetraceOnAWallClock, ASleepThatWakesAfterTheRetraceStillSeesIt) {
   EXPECT_NEAR(end, 10 * (1000.0 / 70.09) + 0.9, 1e-6);
 }
 
+
+
+// A machine whose clock moves only when told: the program's own work is the
+// time that passes between two calls, as on a real clock.
+class WorkClock : public backend::Backend {
+ public:
+  double now = 0;
+  double lateness = 0;  // how late a sleep wakes
+  double nowMs() override { return now; }
+  void sleepUntil(double deadline) override {
+    if (now < deadline) now = deadline + lateness;
+  }
+  void pumpEvents() override {}
+  void idle() override {}
+  uint32_t clockSeed() override { return 1; }
+};
+
+TEST(DelayChain, WorkBetweenDelaysDoesNotLengthenThePeriod) {
+  WorkClock clock;
+  clock.lateness = 0.25;
+  backend::install(clock);
+  delayMs(96);
+  for (int tick = 2; tick <= 10; ++tick) {
+    clock.now += 1.3;  // drawing and presenting the tick
+    delayMs(96);
+    EXPECT_NEAR(clock.now, 96.0 * tick + 0.25, 1e-9) << "tick " << tick;
+  }
+  backend::uninstall();
+}
+
+TEST(DelayChain, AnotherWaitOrLongWorkStartsAFreshDelay) {
+  WorkClock clock;
+  backend::install(clock);
+  delayMs(10);
+  clock.now += 12;  // more work than the next delay lasts
+  delayMs(10);
+  EXPECT_DOUBLE_EQ(clock.now, 32.0);
+  while (!(inPort(kPortInputStatus1) & kRetraceBit)) {
+  }
+  double afterRetrace = clock.now;
+  delayMs(5);
+  EXPECT_DOUBLE_EQ(clock.now, afterRetrace + 5.0);
+  backend::uninstall();
+}
+
 }  // namespace

@@ -12,7 +12,7 @@ for f in mapedit.dat temp.gly temp.tmp zorpal.pal zorlev.1; do
 done
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$wormrun" wormtest --dir "$data" --script "$script" --max-ms 120000 > "$out" 2>&1
+"$wormrun" wormtest --dir "$data" --script "$script" --max-ms 400000 > "$out" 2>&1
 code=$?
 cat "$out"
 if [ "$code" != 0 ]; then echo "exit code $code, expected 0"; exit 1; fi

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "tests/data/datatestutil.h"
@@ -154,6 +155,46 @@ TEST(FramePicture, LeavesThePlayAreasBlackAndAvoidsTheAnimatedColours) {
     EXPECT_NE(px(x, 199), 0);
   }
   for (int y = 0; y <= 199; y += 7) EXPECT_NE(px(2, y), 0);
+}
+
+Level campaignLevel(int n) {
+  Level level;
+  EXPECT_TRUE(decodeLevel(fileBytes(kLevelsDir + "/zorlev." + std::to_string(n)), level)) << n;
+  return level;
+}
+
+TEST(Campaign, LevelsBeforeABriefingKeepItsColours) {
+  // A briefing is typed in the palette the level before it left in the DAC, so
+  // those levels neither cycle nor invert it; the ending runs in level 39's.
+  for (int n : {1, 3, 4, 6, 7, 8, 11, 12, 15, 18, 20, 28, 31, 33, 36, 37}) {
+    const uint8_t flags = campaignLevel(n).header.flags;
+    EXPECT_FALSE(flags & (1u << paletteShift)) << "level " << n;
+    EXPECT_FALSE(flags & (1u << invertedPalette)) << "level " << n;
+  }
+  const uint8_t last = campaignLevel(39).header.flags;
+  EXPECT_EQ(last & ((1u << paletteChoice) | (1u << paletteShift) | (1u << invertedPalette)), 0u);
+}
+
+TEST(Campaign, LevelsFitTheirBriefings) {
+  struct Plan {
+    int level;
+    const char* what;
+    std::function<bool(const LevelHeader&)> holds;
+  };
+  auto has = [](const LevelHeader& h, LevelFlagBit bit) { return (h.flags & (1u << bit)) != 0; };
+  const std::vector<Plan> plan = {
+      {1, "spawned fruit that makes the worm grow", [](const LevelHeader& h) { return h.pointNumber > 0 && h.pointAdd > 0; }},
+      {2, "keys and a door lying ready", [](const LevelHeader& h) { return h.pointNumber == 0; }},
+      {4, "fixed fruit and no skipping", [&](const LevelHeader& h) { return h.pointNumber == 0 && has(h, cantSkipLevel); }},
+      {7, "keep eating", [](const LevelHeader& h) { return h.pointNeeded >= 40 && h.pointNumber > 0; }},
+      {16, "a long worm", [](const LevelHeader& h) { return h.wormLength + h.pointAdd * h.pointNeeded >= 170; }},
+      {19, "a race against time", [&](const LevelHeader& h) { return has(h, timeLeft); }},
+      {21, "diamonds and a gate lying ready", [](const LevelHeader& h) { return h.pointNumber == 0; }},
+      {27, "the worm can stop", [&](const LevelHeader& h) { return has(h, wormCanStop); }},
+      {29, "the worm can stop", [&](const LevelHeader& h) { return has(h, wormCanStop); }},
+      {34, "time is at the essence", [&](const LevelHeader& h) { return has(h, timeLeft); }},
+  };
+  for (const Plan& p : plan) EXPECT_TRUE(p.holds(campaignLevel(p.level).header)) << "level " << p.level << ": " << p.what;
 }
 
 TEST(LevelSources, ShippedSourcesComeBackFromTheirFiles) {

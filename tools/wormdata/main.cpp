@@ -2,6 +2,7 @@
 // level files back into text, checks levels and draws review pictures.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ int usage() {
                "       wormdata palette SRC OUT      palette description -> .pal\n"
                "       wormdata picture SRC OUT      drawing commands -> picture file\n"
                "       wormdata world SRC OUT        world source -> world picture\n"
-               "       wormdata count SRC OUT        level count -> mapedit.dat\n"
+               "       wormdata count SRC|N OUT      level count -> mapedit.dat\n"
                "       wormdata check LEVEL --data DIR [--secret-route]\n"
                "       wormdata render-level LEVEL --data DIR OUT.png [--scale N]\n"
                "       wormdata render-world WORLD --palette PAL OUT.png [--scale N]\n"
@@ -56,6 +57,10 @@ int compileLevel(const std::string& src, const std::string& out) {
 // The reverse tool reports a missing or short file the way the programs do.
 int unlevel(const std::string& file) {
   std::vector<uint8_t> bytes;
+  if (std::filesystem::is_directory(file)) {
+    std::fprintf(stderr, "Runtime error 5 at %s\n", file.c_str());
+    return 5;
+  }
   if (!readFileBytes(file, bytes)) {
     std::fprintf(stderr, "Runtime error 2 at %s\n", file.c_str());
     return 2;
@@ -92,7 +97,11 @@ int compileWorldFile(const std::string& src, const std::string& out) {
 }
 
 // The level count: one number 0..255 on a line of its own; comments allowed.
+// A number given in place of the file is taken as it stands.
 int compileCount(const std::string& src, const std::string& out) {
+  long given = 0;
+  if (!std::filesystem::exists(src) && parseNumber(src, 0, 255, given))
+    return writeOutput(out, {static_cast<uint8_t>(given)});
   std::vector<SourceLine> lines;
   std::string error;
   if (!readSourceLines(src, lines, error)) return refuse(error);

@@ -55,7 +55,6 @@ void writePictures(const std::string& dir) {
     snap(dir, "menu" + std::to_string(p));
   }
   makeWavePalette(0, 255, 0, 0, 0, 25, 40, 55, kToDac);
-  for (int n : {5, 25}) key(static_cast<uint16_t>(n));  // nothing; leaves the bars as they are
   frameDelayFactor = 1.2;
   uint8_t level = 12;
   key(13);

@@ -35,11 +35,16 @@ inline constexpr int kHeight = 200;
 inline constexpr int kDefaultWindowWidth = 960;
 inline constexpr int kDefaultWindowHeight = 720;
 inline constexpr double kPresentIntervalMs = 1000.0 / 70.0;
-// The kernel wakes a sleeper up to ~0.2 ms late; the last stretch before a
-// deadline is spent reading the clock instead.
-inline constexpr double kSpinMs = 0.2;
-// How long one idle poll yields, at most; any host event ends it at once.
-inline constexpr double kIdleMs = 4.0;
+// The kernel wakes a sleeper a little late (about 0.05 to 0.2 ms here); a sleep
+// ends that much before its deadline and reads the clock for the rest. The
+// margin follows the lateness actually seen, within these bounds.
+inline constexpr double kSpinMarginMinMs = 0.02;
+inline constexpr double kSpinMarginMaxMs = 0.5;
+// Below this the wait for host events (millisecond timeouts) is not used.
+inline constexpr double kCoarseWaitMs = 2.0;
+// How long one idle poll yields, at most; any host event ends it at once, so
+// this bounds only how late a program that polls and watches the clock looks again.
+inline constexpr double kIdleMs = 10.0;
 
 double monotonicMs() {
   timespec ts{};
@@ -152,21 +157,23 @@ class WindowBackend final : public backend::Backend {
       // A change held back by the rate limit is shown when the limit allows.
       double wake = deadlineMs;
       if (presentHeld_) wake = std::min(wake, nextPresentMs_);
-      if (wake - now > 2.0 * kSpinMs + 1.5) {
+      if (wake - now > kCoarseWaitMs + 1.0) {
         // Coarse part: wait for host events, which end the wait early.
-        waitForEvent(wake - now - kSpinMs - 1.0);
+        waitForEvent(wake - now - kCoarseWaitMs);
       } else {
         preciseSleepTo(wake);
       }
     }
   }
 
+  // The common layer has just pumped: wait for the next host event, a held-back
+  // presentation or a key repeat, whichever comes first.
   void idle() override {
-    pumpEvents();
     if (closed_) return;
     double now = nowMs();
     double wake = now + kIdleMs;
     if (presentHeld_) wake = std::min(wake, nextPresentMs_);
+    if (keys_.heldWord != 0) wake = std::min(wake, keys_.nextRepeatMs);
     if (wake - now >= 1.0) {
       waitForEvent(wake - now);
     } else if (wake > now) {
@@ -194,7 +201,7 @@ class WindowBackend final : public backend::Backend {
   }
 
   void preciseSleepTo(double wakeMs) {
-    double sleepTo = wakeMs - kSpinMs;
+    const double sleepTo = wakeMs - spinMarginMs_;
     if (sleepTo > nowMs()) {
       double abs = start_ + sleepTo;
       timespec ts{};
@@ -206,6 +213,8 @@ class WindowBackend final : public backend::Backend {
       }
       while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
       }
+      const double late = nowMs() - sleepTo;
+      spinMarginMs_ = std::clamp(0.875 * spinMarginMs_ + 0.125 * (late + 0.03), kSpinMarginMinMs, kSpinMarginMaxMs);
     }
     while (nowMs() < wakeMs) {
     }
@@ -433,7 +442,17 @@ class WindowBackend final : public backend::Backend {
         continue;
       }
       const uint8_t* s = src + sy * kWidth;
-      for (int ox = ox0; ox < ox1; ++ox) row[ox] = colours[s[columnOf_[static_cast<size_t>(ox)]]];
+      if (pic.w % kWidth == 0) {
+        // Whole multiples (640, 960, 1280 wide): each source pixel k times.
+        const int k = pic.w / kWidth;
+        uint32_t* out = row + ox0;
+        for (int sx = x0; sx <= x1; ++sx) {
+          const uint32_t c = colours[s[sx]];
+          for (int i = 0; i < k; ++i) *out++ = c;
+        }
+      } else {
+        for (int ox = ox0; ox < ox1; ++ox) row[ox] = colours[s[columnOf_[static_cast<size_t>(ox)]]];
+      }
       lastSrcRow = sy;
       lastRow = row;
     }
@@ -450,6 +469,7 @@ class WindowBackend final : public backend::Backend {
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;
+  double spinMarginMs_ = 0.15;
   bool closed_ = false;
   bool fullScreen_ = false;
   bool hidePointer_ = false;

@@ -1,0 +1,245 @@
+// Measures the stand-in PC's window backend the way the programs use it:
+//   delays   200 successive 96 ms delays while the display changes every period
+//   redraw   a small region redrawn every 96 ms for 10 s (CPU, peak memory)
+//   keywait  20 s waiting for a key by polling keyPressed (CPU, peak memory)
+//   fade     64-step fades, each step a retrace wait, a colour table rewrite and 5 ms
+//   start    from process start to the first frame of the program's picture
+//   present  the cost of one presentation, whole picture and a small region
+// Without arguments every measurement runs in a process of its own and a summary
+// is printed; with one it runs only that. Needs an X server (DISPLAY).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace {
+
+double monotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
+}
+
+double cpuMs() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
+}
+
+// Peak resident memory of this process, MiB.
+double peakMiB() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  double kib = -1;
+  while (std::fgets(line, sizeof line, f) != nullptr)
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atof(line + 6);
+  std::fclose(f);
+  return kib / 1024.0;
+}
+
+// A section's CPU share of one core.
+struct CpuMeter {
+  double wall0 = monotonicMs(), cpu0 = cpuMs();
+  double percent() const { return 100.0 * (cpuMs() - cpu0) / (monotonicMs() - wall0); }
+};
+
+void setColour(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
+  pc::outPort(pc::kPortDacWriteIndex, index);
+  pc::outPort(pc::kPortDacData, r);
+  pc::outPort(pc::kPortDacData, g);
+  pc::outPort(pc::kPortDacData, b);
+}
+
+// A full picture, as a menu or the playfield would show.
+void drawScene() {
+  pc::biosSetMode(pc::kModeGraphics);
+  uint8_t* screen = pc::videoMemory();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) screen[y * 320 + x] = static_cast<uint8_t>((x / 8 + y / 8) * 7 + x % 5);
+}
+
+// A 16 x 16 block (about a worm cell and its neighbour) changed in place.
+void redrawBlock(int frame) {
+  uint8_t* screen = pc::videoMemory();
+  const int bx = (frame * 16) % 304, by = 92;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) screen[(by + y) * 320 + bx + x] = static_cast<uint8_t>(frame + x + y);
+}
+
+void waitRetrace() {
+  while ((pc::inPort(pc::kPortInputStatus1) & pc::kRetraceBit) != 0) {
+  }
+  while ((pc::inPort(pc::kPortInputStatus1) & pc::kRetraceBit) == 0) {
+  }
+}
+
+int delaysBody() {
+  drawScene();
+  pc::delayMs(50);
+  std::vector<double> periods;
+  CpuMeter cpu;
+  double last = monotonicMs();
+  for (int i = 0; i < 200; ++i) {
+    redrawBlock(i);
+    pc::delayMs(96);
+    const double now = monotonicMs();
+    periods.push_back(now - last);
+    last = now;
+  }
+  const double cpuPercent = cpu.percent();
+  double sum = 0, worst = 0;
+  int overMs = 0;
+  for (double p : periods) {
+    const double e = std::fabs(p - 96.0);
+    sum += e;
+    worst = std::max(worst, e);
+    if (e > 1.0) ++overMs;
+  }
+  std::printf("delays: 200 x 96 ms: mean error %.3f ms, worst %.3f ms, %d over 1 ms (CPU %.2f %%)\n", sum / 200.0, worst,
+              overMs, cpuPercent);
+  return 0;
+}
+
+int redrawBody() {
+  drawScene();
+  pc::delayMs(50);
+  CpuMeter cpu;
+  for (int i = 0; i < 104; ++i) {  // 10 s
+    redrawBlock(i);
+    pc::keyPressed();
+    pc::delayMs(96);
+  }
+  std::printf("redraw: 16 x 16 block every 96 ms for 10 s: CPU %.2f %% of a core, peak memory %.1f MiB\n", cpu.percent(),
+              peakMiB());
+  return 0;
+}
+
+int keywaitBody() {
+  drawScene();
+  pc::delayMs(50);
+  CpuMeter cpu;
+  const double until = pc::elapsedMs() + (std::getenv("KEYWAIT_MS") ? std::atof(std::getenv("KEYWAIT_MS")) : 20000.0);
+  while (!pc::keyPressed() && pc::elapsedMs() < until) {
+  }
+  std::printf("keywait: 20 s polling keyPressed: CPU %.2f %% of a core, peak memory %.1f MiB\n", cpu.percent(), peakMiB());
+  return 0;
+}
+
+int fadeBody() {
+  drawScene();
+  pc::delayMs(50);
+  uint8_t target[768];
+  for (int i = 0; i < 256; ++i) {
+    target[i * 3] = static_cast<uint8_t>(i % 64);
+    target[i * 3 + 1] = static_cast<uint8_t>((i * 3) % 64);
+    target[i * 3 + 2] = static_cast<uint8_t>((i * 7) % 64);
+  }
+  CpuMeter cpu;
+  const double began = monotonicMs();
+  const int fades = 4;
+  for (int f = 0; f < fades; ++f) {
+    for (int step = 0; step < 64; ++step) {
+      const int level = (f % 2 == 0) ? step : 63 - step;  // in, then out
+      waitRetrace();
+      for (int i = 0; i < 256; ++i)
+        setColour(static_cast<uint8_t>(i), static_cast<uint8_t>(target[i * 3] * level / 63),
+                  static_cast<uint8_t>(target[i * 3 + 1] * level / 63), static_cast<uint8_t>(target[i * 3 + 2] * level / 63));
+      pc::delayMs(5);
+    }
+  }
+  const double each = (monotonicMs() - began) / fades;
+  std::printf("fade: 64 steps of retrace wait + colour table + 5 ms: %.0f ms a fade, CPU %.2f %% of a core\n", each,
+              cpu.percent());
+  return 0;
+}
+
+double g_processStart = 0;
+
+int startBody() {
+  drawScene();
+  // The first poll presents the program's picture.
+  pc::keyPressed();
+  std::printf("start: from process start to the first frame of the program's picture: %.1f ms\n",
+              monotonicMs() - g_processStart);
+  return 0;
+}
+
+int presentBody() {
+  drawScene();
+  pc::delayMs(50);
+  double full = 0, small = 0, fullCpu = 0, smallCpu = 0;
+  const int n = 60;
+  for (int i = 0; i < n; ++i) {
+    // A colour table change shows the whole picture anew.
+    setColour(static_cast<uint8_t>(i), static_cast<uint8_t>(i % 64), 0, 0);
+    double t = monotonicMs(), c = cpuMs();
+    pc::keyPressed();
+    full += monotonicMs() - t;
+    fullCpu += cpuMs() - c;
+    pc::delayMs(16);
+    redrawBlock(i);
+    t = monotonicMs();
+    c = cpuMs();
+    pc::keyPressed();
+    small += monotonicMs() - t;
+    smallCpu += cpuMs() - c;
+    pc::delayMs(16);
+  }
+  std::printf("present: whole picture into 960 x 720 %.3f ms (CPU %.3f ms), a 16 x 16 block %.3f ms (CPU %.3f ms)\n",
+              full / n, fullCpu / n, small / n, smallCpu / n);
+  return 0;
+}
+
+struct Mode {
+  const char* name;
+  pc::ProgramEntry entry;
+};
+
+const Mode kModes[] = {{"delays", delaysBody}, {"redraw", redrawBody}, {"keywait", keywaitBody},
+                       {"fade", fadeBody},     {"start", startBody},   {"present", presentBody}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  g_processStart = argc > 2 ? std::atof(argv[2]) : monotonicMs();
+  if (argc > 1) {
+    for (const Mode& m : kModes)
+      if (m.name == std::string(argv[1])) {
+        const int code = pc::runInWindow((std::string("platform_bench ") + m.name).c_str(), m.entry, false);
+        std::fflush(stdout);
+        return code;
+      }
+    std::fprintf(stderr, "usage: platform_bench [delays|redraw|keywait|fade|start|present]\n");
+    return 64;
+  }
+  int status = 0;
+  for (const Mode& m : kModes) {
+    std::fflush(stdout);
+    const std::string started = std::to_string(monotonicMs());
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl("/proc/self/exe", argv[0], m.name, started.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+      std::fprintf(stderr, "platform_bench %s failed\n", m.name);
+      status = 1;
+    }
+  }
+  return status;
+}

@@ -32,7 +32,7 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
   const fs::path wormrun = build / "wormrun";
   const fs::path game = build / "game";
   if (!fs::exists(wormrun)) GTEST_SKIP() << "no " << wormrun << ": build the wormrun target";
-  for (const char* need : {"wormgame", "levels/zorlev.0", "levels/zorlev.39", "zrvdata/temp.gly",
+  for (const char* need : {"levels/zorlev.0", "levels/zorlev.39", "zrvdata/temp.gly",
                            "zrvdata/temp.tmp", "zrvdata/zorpal.pal"}) {
     if (!fs::exists(game / need)) GTEST_SKIP() << "the game directory lacks " << need;
   }

@@ -1,6 +1,7 @@
 // Level sources to level files and back.
 #include "tools/wormdata/levelsource.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <optional>
@@ -212,9 +213,11 @@ std::string formatLevelSource(const Level& level) {
 
 std::vector<uint8_t> encodeLevel(const Level& level) {
   const LevelHeader& h = level.header;
-  std::vector<uint8_t> bytes = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
-                                h.wormLength, h.startX,      h.startY,      h.flags};
-  bytes.insert(bytes.end(), level.grid.cells, level.grid.cells + kGridWidth * kGridHeight);
+  std::vector<uint8_t> bytes(kLevelFileBytes);
+  const uint8_t header[8] = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
+                             h.wormLength, h.startX,      h.startY,      h.flags};
+  std::copy(header, header + 8, bytes.begin());
+  std::copy(level.grid.cells, level.grid.cells + kGridWidth * kGridHeight, bytes.begin() + 8);
   return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -190,6 +191,18 @@ void sendClose(Display* d, Window w) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
+}
+
+// Whether the pointer's current shape has any visible pixel (a hidden pointer
+// is an empty cursor).
+bool pointerVisible(Display* d) {
+  XFixesCursorImage* cursor = XFixesGetCursorImage(d);
+  if (cursor == nullptr) return true;
+  bool visible = false;
+  for (int i = 0; i < cursor->width * cursor->height; ++i)
+    if ((cursor->pixels[i] & 0xFF000000UL) != 0) visible = true;
+  XFree(cursor);
+  return visible;
 }
 
 int xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
@@ -430,7 +443,34 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
   ASSERT_EQ(xdotool("mouseup 3 mousedown 2"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("4 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
-  ASSERT_EQ(xdotool("mouseup 2 key q"), 0);
+  ASSERT_EQ(xdotool("mouseup 2"), 0);
+
+  // Letterboxed in 1200 x 600 (picture at x 200..999): the mapping follows the
+  // picture, a pointer over a bar is held to its edge, and the host pointer is
+  // hidden over the picture only (the probe asks for that, as the editor does).
+  XMoveResizeWindow(display_, window_, 0, 0, 1200, 600);
+  XSync(display_, False);
+  ASSERT_TRUE(waitFor([&] {
+    std::optional<Shot> shot = grab(display_, window_);
+    return shot && shot->width == 1200 && shot->at(200, 0) == kRed && shot->at(199, 0) == kBlack;
+  }, 5000));
+  struct Case {
+    int x, y;
+    const char* state;
+    bool pointerShown;
+  };
+  const Case cases[] = {{600, 0, "0 320 0\n", false}, {50, 300, "0 0 100\n", true}, {1100, 599, "0 638 199\n", true},
+                        {600, 300, "0 320 100\n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const size_t before = readFile(dir_ + "/out").size();
+    ASSERT_EQ(xdotool("mousemove --window " + win + " " + std::to_string(c.x) + " " + std::to_string(c.y)), 0);
+    EXPECT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find(c.state, before) != std::string::npos; }, 3000))
+        << readFile(dir_ + "/out").substr(before);
+    EXPECT_TRUE(waitFor([&] { return pointerVisible(display_) == c.pointerShown; }, 3000))
+        << (c.pointerShown ? "hidden over a bar" : "shown over the picture");
+  }
+  ASSERT_EQ(xdotool("key q"), 0);
   EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
 }
 

@@ -85,7 +85,9 @@ void GameDirectory::remove(const std::string& relative) const {
 }
 
 void GameDirectory::writeLevel(uint8_t n, const FixtureLevel& level) const {
-  std::vector<uint8_t> bytes = {1, 0, level.pointNeeded, 1, 5, 10, 10, 0};
+  std::vector<uint8_t> bytes;
+  bytes.reserve(kLevelFileBytes);
+  bytes.assign({1, 0, level.pointNeeded, 1, 5, 10, 10, 0});
   CellGrid grid;
   for (int x = 1; x <= kGridWidth; ++x) {
     for (int y = 1; y <= kGridHeight; ++y) {

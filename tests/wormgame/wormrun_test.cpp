@@ -59,9 +59,9 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
     if (level == 39) endingStarts = t;
     t += 30000;
   }
-  lines.emplace_back(secretStarts - 1000, "snap " + (work / "level4.raw").string());
-  lines.emplace_back(secretStarts + 2500, "snap " + (work / "secret.raw").string());
-  lines.emplace_back(endingStarts + 4000, "snap " + (work / "ending.raw").string());
+  lines.emplace_back(secretStarts - 1000, std::string("snap ").append((work / "level4.raw").string()));
+  lines.emplace_back(secretStarts + 2500, std::string("snap ").append((work / "secret.raw").string()));
+  lines.emplace_back(endingStarts + 4000, std::string("snap ").append((work / "ending.raw").string()));
   lines.emplace_back(endingStarts + 40000, "key Esc");
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -72,9 +72,10 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
     out << script.str();
   }
   const fs::path log = work / "log.txt";
-  const std::string command = "'" + wormrun.string() + "' wormgame --dir '" + game.string() +
-                              "' --script '" + (work / "route.txt").string() +
-                              "' --seed 7 --max-ms 2000000 > '" + log.string() + "' 2>&1";
+  std::string command = "'";
+  command += wormrun.string();
+  command += "' wormgame --dir '" + game.string() + "' --script '" + (work / "route.txt").string() +
+             "' --seed 7 --max-ms 2000000 > '" + log.string() + "' 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(log);
   const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

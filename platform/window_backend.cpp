@@ -142,15 +142,11 @@ class WindowBackend final : public backend::Backend {
 
   bool endRequested() override { return closed_; }
 
-  void pumpEvents() override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) handle(e);
-    afterEvents();
-  }
+  void pumpEvents() override { pump(); }
 
   void sleepUntil(double deadlineMs) override {
     for (;;) {
-      pumpEvents();
+      pump();
       if (closed_) throw ProgramEnd(0, "");
       double now = nowMs();
       if (now >= deadlineMs) return;
@@ -262,8 +258,7 @@ class WindowBackend final : public backend::Backend {
         break;
       case SDL_MOUSEBUTTONDOWN:
         pointerAt(e.button.x, e.button.y);
-        // A press that ends before the program looks is still seen once.
-        pressedSinceLook_ |= buttonBit(e.button.button);
+        pressedAt(buttonBit(e.button.button), now);
         break;
       case SDL_MOUSEBUTTONUP:
         pointerAt(e.button.x, e.button.y);
@@ -271,6 +266,16 @@ class WindowBackend final : public backend::Backend {
       default:
         break;
     }
+  }
+
+  // A click shorter than the programs' polling (the editor looks every 5 to 10
+  // ms plus its drawing) would be missed; every press lasts at least this long.
+  static constexpr double kMinPressMs = 30.0;
+
+  void pressedAt(uint16_t bit, double now) {
+    buttonsSeen_ = true;
+    for (int b = 0; b < 3; ++b)
+      if (bit == (1 << b)) pressedUntilMs_[b] = now + kMinPressMs;
   }
 
   static uint16_t buttonBit(uint8_t sdlButton) {
@@ -305,11 +310,17 @@ class WindowBackend final : public backend::Backend {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
   }
 
+  void pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) handle(e);
+    afterEvents();
+  }
+
   void afterEvents() {
     const double now = nowMs();
     keys_.settle(now);
     keys_.repeat(now);
-    if (pointerKnown_ || pressedSinceLook_ != 0) {
+    if (pointerKnown_ || buttonsSeen_) {
       uint16_t x = 0, y = 0, buttons = 0;
       backend::mouseState(x, y, buttons);
       if (pointerKnown_) {
@@ -317,12 +328,13 @@ class WindowBackend final : public backend::Backend {
         y = pointerY_;
       }
       const uint32_t held = SDL_GetMouseState(nullptr, nullptr);
-      uint16_t now_buttons = 0;
-      if (held & SDL_BUTTON_LMASK) now_buttons |= 1;
-      if (held & SDL_BUTTON_RMASK) now_buttons |= 2;
-      if (held & SDL_BUTTON_MMASK) now_buttons |= 4;
-      backend::setMouseState(x, y, static_cast<uint16_t>(now_buttons | pressedSinceLook_));
-      pressedSinceLook_ = 0;
+      uint16_t buttonsNow = 0;
+      if (held & SDL_BUTTON_LMASK) buttonsNow |= 1;
+      if (held & SDL_BUTTON_RMASK) buttonsNow |= 2;
+      if (held & SDL_BUTTON_MMASK) buttonsNow |= 4;
+      for (int b = 0; b < 3; ++b)
+        if (now < pressedUntilMs_[b]) buttonsNow = static_cast<uint16_t>(buttonsNow | (1 << b));
+      backend::setMouseState(x, y, buttonsNow);
     }
     present(now);
   }
@@ -376,7 +388,11 @@ class WindowBackend final : public backend::Backend {
       return;
     }
     presentHeld_ = false;
-    if (!draw(src, full, x0, y0, x1, y1)) return;
+    if (!draw(src, full, x0, y0, x1, y1)) {
+      // A minimised or empty window: try again later, not at every poll.
+      nextPresentMs_ = now + kPresentIntervalMs;
+      return;
+    }
     std::memcpy(shown_.data(), src, kWidth * kHeight);
     shownDacVersion_ = backend::dacVersion();
     forceFull_ = false;
@@ -478,7 +494,8 @@ class WindowBackend final : public backend::Backend {
   KeyTranslator keys_;
   bool pointerKnown_ = false;
   uint16_t pointerX_ = 0, pointerY_ = 0;
-  uint16_t pressedSinceLook_ = 0;
+  bool buttonsSeen_ = false;
+  double pressedUntilMs_[3] = {0, 0, 0};
 
   std::vector<uint8_t> shown_ = std::vector<uint8_t>(kWidth * kHeight, 0);
   std::vector<uint16_t> columnOf_;

@@ -444,6 +444,12 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("4 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
   ASSERT_EQ(xdotool("mouseup 2"), 0);
+  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").rfind("0 0 0\n") > readFile(dir_ + "/out").rfind("4 0 0\n"); }, 3000));
+  // A click quicker than the program's polling is still seen once.
+  const size_t beforeClick = readFile(dir_ + "/out").size();
+  ASSERT_EQ(xdotool("click 1"), 0);
+  EXPECT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("1 0 0\n", beforeClick) != std::string::npos; }, 3000))
+      << readFile(dir_ + "/out").substr(beforeClick);
 
   // Letterboxed in 1200 x 600 (picture at x 200..999): the mapping follows the
   // picture, a pointer over a bar is held to its edge, and the host pointer is

@@ -7,6 +7,7 @@
 //   present  the cost of one presentation, whole picture and a small region
 // Without arguments every measurement runs in a process of its own and a summary
 // is printed; with one it runs only that. Needs an X server (DISPLAY).
+// KEYWAIT_MS shortens the key wait for a quick look.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>

@@ -49,9 +49,13 @@ void flashLetterMark(int16_t flashX, int16_t flashY, int16_t flashSize, uint16_t
   pc::delayMs(flashDelay);
 }
 
-void typeText(const std::string& text, int16_t fontX, int16_t fontY, int16_t x, int16_t y,
-              int16_t flashX, int16_t flashY, int16_t flashSize, uint16_t flashDelay,
-              uint8_t colour, BufferRef fontBuffer) {
+namespace {
+
+// Writes the letters one by one, each followed by its flash; "*" breaks the line
+// when lineBreaks is set. Nothing at all when a key is already waiting.
+void typeLetters(const std::string& text, int16_t fontX, int16_t fontY, int16_t x, int16_t y,
+                 bool lineBreaks, int16_t flashX, int16_t flashY, int16_t flashSize,
+                 uint16_t flashDelay, uint8_t colour, BufferRef fontBuffer) {
   int16_t advance = 0;
   if (pc::keyPressed()) return;
   for (char c : text) {
@@ -59,11 +63,20 @@ void typeText(const std::string& text, int16_t fontX, int16_t fontY, int16_t x, 
         drawOneCharacter(c, fontX, fontY, static_cast<int16_t>(x + advance), y, colour, fontBuffer);
     advance = static_cast<int16_t>(advance + w + 2);
     flashLetterMark(flashX, flashY, flashSize, flashDelay, static_cast<uint8_t>(c), display);
-    if (c == '*') {
+    if (lineBreaks && c == '*') {
       y = static_cast<int16_t>(y + 11);
       advance = 0;
     }
   }
+}
+
+}  // namespace
+
+void typeText(const std::string& text, int16_t fontX, int16_t fontY, int16_t x, int16_t y,
+              int16_t flashX, int16_t flashY, int16_t flashSize, uint16_t flashDelay,
+              uint8_t colour, BufferRef fontBuffer) {
+  typeLetters(text, fontX, fontY, x, y, true, flashX, flashY, flashSize, flashDelay, colour,
+              fontBuffer);
 }
 
 void typeTextCentred(const std::string& text, int16_t fontX, int16_t fontY, int16_t xLeft,
@@ -71,12 +84,6 @@ void typeTextCentred(const std::string& text, int16_t fontX, int16_t fontY, int1
                      uint16_t flashDelay, uint8_t colour, BufferRef fontBuffer) {
   const int16_t width = measureTextBold(text, fontX, fontY, 2, fontBuffer);
   const auto x = static_cast<int16_t>((xLeft + xRight) / 2 - width / 2);
-  int16_t advance = 0;
-  if (pc::keyPressed()) return;
-  for (char c : text) {
-    const int16_t w =
-        drawOneCharacter(c, fontX, fontY, static_cast<int16_t>(x + advance), y, colour, fontBuffer);
-    advance = static_cast<int16_t>(advance + w + 2);
-    flashLetterMark(flashX, flashY, flashSize, flashDelay, static_cast<uint8_t>(c), display);
-  }
+  typeLetters(text, fontX, fontY, x, y, false, flashX, flashY, flashSize, flashDelay, colour,
+              fontBuffer);
 }

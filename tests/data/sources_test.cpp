@@ -43,14 +43,15 @@ TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
     EXPECT_NE(column(font, g, 0), 0) << "glyph " << g << " does not start at column 0";
     EXPECT_LE(fontGlyphLastColumn(font, g), 5) << "glyph " << g;
   }
-  // Letters and digits stand on row 7, the row of the full stop, and leave row 0 free.
+  // Letters and digits stand on row 7, the row of the full stop, and are all eight rows
+  // high, so that the gaps between their strokes stay open when drawn thickened.
   for (int g = 1; g <= 36; ++g) {
     uint8_t rows = 0;
     for (int j = 0; j < 8; ++j) rows = static_cast<uint8_t>(rows | column(font, g, j));
-    EXPECT_EQ(rows & 0x01, 0) << "glyph " << g;
+    EXPECT_NE(rows & 0x01, 0) << "glyph " << g;
     EXPECT_NE(rows & 0x80, 0) << "glyph " << g;
   }
-  const std::vector<std::pair<char, int>> widths = {{'I', 2}, {'M', 4}, {'1', 2}, {'%', 5}, {'(', 0}};
+  const std::vector<std::pair<char, int>> widths = {{'I', 2}, {'M', 5}, {'1', 2}, {'%', 5}, {'(', 0}};
   for (const auto& [ch, w] : widths)
     EXPECT_EQ(fontGlyphLastColumn(font, fontGlyphIndex(static_cast<uint8_t>(ch))), w) << ch;
 }

@@ -115,6 +115,7 @@ TEST_F(WormrunCli, BadCommandLinesAre125) {
       {{"waiter", "--max-ms", "-1"}, "--max-ms"},
       {{"waiter", "--frobnicate", "1"}, "unknown option"},
       {{"waiter", "--script", "missing.txt"}, "cannot read the script"},
+      {{"waiter", "--script", "."}, "cannot read the script"},  // a directory: no crash
       {{"waiter", "--script", "bad.txt"}, "bad.txt: line 2: "},
       {{"waiter", "--snap-at-exit", "x.bmp"}, ".png or .raw"},
       {{"waiter", "--dir", "nowhere"}, "nowhere"},

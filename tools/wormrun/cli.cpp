@@ -1,9 +1,6 @@
 #include "tools/wormrun/cli.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 namespace wormrun {
 
@@ -44,6 +41,18 @@ bool endsWithIgnoreCase(const std::string& s, const std::string& suffix) {
     if (a != suffix[i]) return false;
   }
   return true;
+}
+
+// The whole file; false when it cannot be opened or read (a directory, say).
+bool readWholeFile(const std::string& path, std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  const bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
 }
 
 }  // namespace
@@ -92,9 +101,8 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
     }
   }
   if (!scriptFile.empty()) {
-    std::ifstream in(scriptFile, std::ios::binary);
-    if (!in) return fail("cannot read the script " + scriptFile);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    if (!readWholeFile(scriptFile, text)) return fail("cannot read the script " + scriptFile);
     std::string error;
     if (!pc::headless::parseScript(text, options.script, error)) return fail(scriptFile + ": " + error);
   }

@@ -77,7 +77,8 @@ struct Outcome {
 
 // Installs backend on a fresh machine (display memory zeroed, VGA default colour
 // table, mode 3, empty keyboard, mouse at 320,100 with no buttons), runs entry,
-// catches ProgramEnd, releases every heap block and removes the temporary files of
+// catches ProgramEnd (and a failed host allocation, reported as run-time error 203),
+// releases every heap block and removes the temporary files of
 // unfinished writes, and uninstalls. The report of a run-time error or of a 124 end
 // has already been written to standard error when ProgramEnd was thrown.
 Outcome runOn(Backend& backend, ProgramEntry entry);

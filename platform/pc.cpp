@@ -199,6 +199,12 @@ Outcome runOn(Backend& b, ProgramEntry entry) {
   } catch (const ProgramEnd& end) {
     outcome.exitCode = end.code;
     outcome.message = end.what();
+  } catch (const std::bad_alloc&) {
+    // The host ran out of memory outside heapAllocate: the same report and end.
+    outcome.exitCode = 203;
+    outcome.message = "Runtime error 203 at the host's allocator";
+    std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    std::fflush(stderr);
   } catch (...) {
     uninstall();
     throw;

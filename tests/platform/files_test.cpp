@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "tests/support/testsupport.h"
@@ -235,3 +236,27 @@ TEST(SessionEnd, RemovesTheTemporaryFilesOfUnfinishedWrites) {
 }
 
 }  // namespace
+
+// The window backend runs programs through backend::runOn; a host allocation that
+// fails there (a std::vector growing, say) is the heap overflow report, not an abort.
+class StillClock : public pc::backend::Backend {
+ public:
+  double nowMs() override { return 0; }
+  void sleepUntil(double) override {}
+  void pumpEvents() override {}
+  void idle() override {}
+  uint32_t clockSeed() override { return 1; }
+};
+
+int exhaustsTheHost() { throw std::bad_alloc(); }
+
+TEST(RunOn, AFailedHostAllocationIsError203) {
+  StillClock clock;
+  testing::internal::CaptureStderr();
+  pc::backend::Outcome outcome;
+  EXPECT_NO_THROW(outcome = pc::backend::runOn(clock, exhaustsTheHost));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(outcome.exitCode, 203);
+  EXPECT_EQ(err.rfind("Runtime error 203 at ", 0), 0u) << err;
+  EXPECT_EQ(pc::backend::current(), nullptr);  // uninstalled
+}

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <set>
 #include <vector>
 
 #include "gfxcore/figures.h"
 #include "gfxcore/palette.h"
+#include "gfxcore/primitives.h"
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
@@ -81,6 +83,82 @@ TEST(Briefing, otherLevelsLeanTheirWormByARandomAmountWithinTheirBound) {
     EXPECT_EQ(matches, 1) << "seed " << seed;
   }
   EXPECT_GE(seen.size(), 3u);
+}
+
+// Every standard briefing, against its row of the briefing table: the figure's
+// style, colours and lean (drawn as Random(2 bound + 1) - bound), the rows and
+// colours of its lines, and their length in typing time (100 ms a character).
+TEST(Briefing, eachStandardBriefingDrawsItsFigureAndTypesItsLinesInTheirRowsAndColours) {
+  enum Style { Ringed, Round, Cone };
+  struct Line { int y; uint8_t colour; int length; };
+  struct Row {
+    uint8_t level;
+    Style style;
+    int bound;  // 0: the fixed lean -10
+    uint8_t body, eyes;
+    std::vector<Line> lines;
+  };
+  const std::vector<Row> table = {
+      {0, Ringed, 0, 60, 27, {{38, 42, 15}, {52, 42, 12}}},
+      {2, Ringed, 10, 177, 97, {{32, 120, 17}, {44, 70, 16}, {56, 70, 18}}},
+      {4, Ringed, 10, 163, 20, {{33, 135, 16}}},
+      {5, Ringed, 10, 163, 20, {{33, 150, 14}, {44, 152, 15}}},
+      {8, Ringed, 10, 163, 20, {{33, 116, 18}}},
+      {9, Cone, 10, 113, 113, {{33, 220, 19}}},
+      {12, Round, 5, 30, 113, {{33, 191, 14}}},
+      {13, Round, 5, 30, 113, {{33, 191, 11}}},
+      {16, Round, 5, 30, 30, {{33, 30, 24}}},
+      {19, Cone, 5, 178, 30, {{33, 177, 12}}},
+      {21, Cone, 5, 97, 118, {{33, 110, 20}, {44, 110, 21}}},
+      {29, Round, 5, 56, 30, {{33, 110, 11}, {44, 110, 12}}},
+      {32, Ringed, 5, 97, 56, {{33, 110, 8}, {44, 110, 12}}},
+      {34, Ringed, 5, 97, 56, {{33, 110, 22}}},
+      {37, Ringed, 5, 97, 100, {{33, 110, 10}, {44, 110, 19}}},
+  };
+  for (const Row& row : table) {
+    for (uint32_t seed : {3u, 11u}) {
+      GameDirectory dir;
+      Machine machine({}, seed);
+      seedRandom(seed);
+      const int amplitude =
+          row.bound == 0 ? -10 : static_cast<int>(Random(static_cast<uint16_t>(2 * row.bound + 1))) - row.bound;
+      seedRandom(seed);
+      showBriefing(row.level);
+      std::vector<uint8_t> figure(65536, 0);
+      const auto a = static_cast<int16_t>(amplitude);
+      switch (row.style) {
+        case Ringed: drawWormRinged(125, 84, 12, 5, 100, a, row.body, row.eyes, figure.data()); break;
+        case Round: drawWormRound(125, 84, 12, 5, 100, a, row.body, row.eyes, figure.data()); break;
+        case Cone: drawWormCone(125, 84, 12, 5, 100, a, row.body, row.eyes, figure.data()); break;
+      }
+      const std::string where = "level " + std::to_string(row.level) + " seed " + std::to_string(seed);
+      // Each pixel is the figure's, or the colour of a line whose rows and columns hold
+      // it (bold glyphs reach one pixel right and below).
+      std::vector<int> lit(row.lines.size(), 0);
+      int stray = 0;
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+          const uint8_t p = display[y * 320 + x];
+          if (p == figure[static_cast<size_t>(y * 320 + x)]) continue;
+          bool inLine = false;
+          for (size_t i = 0; i < row.lines.size(); ++i) {
+            const Line& l = row.lines[i];
+            if (p == l.colour && y >= l.y && y <= l.y + 8 && x >= 5 && x <= 251) {
+              ++lit[i];
+              inLine = true;
+              break;
+            }
+          }
+          stray += !inLine;
+        }
+      }
+      EXPECT_EQ(stray, 0) << where;
+      for (size_t i = 0; i < row.lines.size(); ++i) EXPECT_GT(lit[i], 0) << where << " line " << i;
+      int characters = 0;
+      for (const Line& l : row.lines) characters += l.length;
+      EXPECT_DOUBLE_EQ(pc::headless::nowMs(), 100.0 * characters) << where;
+    }
+  }
 }
 
 TEST(Briefing, captionLevelsWriteOneLineAtRow33WithoutTyping) {
@@ -328,6 +406,36 @@ TEST(Welcome, paintsTheLandscapeRaisesTheWormAndTypesTheGreeting) {
   }
   EXPECT_EQ(dac[3 * 113 + 2], 3);
   EXPECT_TRUE(std::equal(workPalette.begin(), workPalette.end(), dac));
+}
+
+// The first frame, shown as the palette comes up: the landscape of the formulas and
+// the worm of frame 2 (head row 56, radius 5) leaning by nearest(2 sin 2) = 2.
+TEST(Welcome, firstFrameShowsTheLandscapeAndTheSmallWormLeaningByTwo) {
+  GameDirectory dir;
+  Machine machine;
+  showWelcomeLandscape();
+  const std::vector<uint8_t> shown = displayCopy();
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), backBuffer));
+  std::vector<uint8_t> expected(shown);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 60; x <= 260; ++x) {
+      uint8_t p = 3;
+      if (y < 70) {
+        p = static_cast<uint8_t>(147 - y / 2);
+      } else if (x <= 150 - (y - 70) / 2 || x >= (y - 70) / 2 + 170) {
+        p = static_cast<uint8_t>(192 - 2 * wobble(3, static_cast<uint16_t>(320 * y + x)));
+      }
+      expected[static_cast<size_t>(y * 320 + x)] = p;
+    }
+  }
+  expected.resize(65536, 0);
+  std::vector<uint8_t> other(expected);
+  drawWormRound(160, 56, 5, 4, 1, 2, 59, 97, expected.data());
+  drawWormRound(160, 56, 5, 4, 1, 5, 59, 97, other.data());
+  ASSERT_FALSE(sameRows(expected.data(), other.data(), 0, 199));  // a lean of 5 would look different
+  for (int y = 0; y < 200; ++y) {
+    ASSERT_TRUE(sameRows(shown.data(), expected.data(), y, y)) << "row " << y;
+  }
 }
 
 TEST(Welcome, aKeyBeforeTheGreetingSilencesItAndIsDiscarded) {

@@ -23,7 +23,7 @@ namespace {
 class HeadlessBackend : public backend::Backend {
  public:
   explicit HeadlessBackend(const Options& options)
-      : seed_(options.seed), maxMs_(static_cast<double>(options.maxMs)) {
+      : seed_(options.seed), maxMs_(static_cast<double>(options.maxMs)), eachPrefix_(options.snapEachPresentation) {
     addEvents(options.script);
   }
 
@@ -44,7 +44,10 @@ class HeadlessBackend : public backend::Backend {
     deliverDue();
   }
 
-  void pumpEvents() override { deliverDue(); }
+  void pumpEvents() override {
+    deliverDue();
+    if (!eachPrefix_.empty()) presentIfChanged();
+  }
 
   void idle() override {
     if (next_ >= events_.size()) end("waiting for input with no script left");
@@ -93,8 +96,26 @@ class HeadlessBackend : public backend::Backend {
     }
   }
 
+  // The headless presentation: a numbered PNG when the picture changed.
+  void presentIfChanged() {
+    const uint8_t* video = backend::displayBytes();
+    const uint8_t* table = backend::dacTable();
+    if (shown_.size() == 64768 && std::memcmp(shown_.data(), video, 64000) == 0 &&
+        std::memcmp(shown_.data() + 64000, table, 768) == 0)
+      return;
+    shown_.assign(video, video + 64000);
+    shown_.insert(shown_.end(), table, table + 768);
+    char number[16];
+    std::snprintf(number, sizeof number, "-%06u.png", ++presented_);
+    const std::string name = eachPrefix_ + number;
+    if (!writePng(name)) std::fprintf(stderr, "snap: cannot write %s\n", name.c_str());
+  }
+
   uint32_t seed_;
   double maxMs_;
+  std::string eachPrefix_;
+  std::vector<uint8_t> shown_;
+  unsigned presented_ = 0;
   double now_ = 0;
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
@@ -322,6 +343,7 @@ Result run(ProgramEntry entry, const Options& given) {
     for (ScriptEvent& ev : options.script)
       if (ev.kind == ScriptEvent::Snap) ev.file = absoluteFrom(home, ev.file);
     options.snapAtExit = absoluteFrom(home, options.snapAtExit);
+    options.snapEachPresentation = absoluteFrom(home, options.snapEachPresentation);
     if (::chdir(options.directory.c_str()) != 0) {
       result.exitCode = 125;
       result.message = "cannot enter the directory " + options.directory + ": " + std::strerror(errno);

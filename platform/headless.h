@@ -36,6 +36,10 @@ struct Options {
   uint32_t seed = 1;
   uint64_t maxMs = 600000;
   std::string snapAtExit;      // "" for none; .png or .raw
+  // "" for none; else PREFIX: at every presentation, that is at every wait (delay,
+  // retrace read, keyboard or mouse poll) where the display memory or the colour
+  // table changed since the last one, the picture as PREFIX-000001.png, -000002, ...
+  std::string snapEachPresentation;
   std::string directory;       // "" for the current directory
   uint32_t heapLimit = 0;      // bytes the heap may hold at once; 0: no limit but the host's
 };
@@ -48,7 +52,8 @@ struct Result {
 
 // Runs entry on the headless backend until it returns or ends, with
 // options.directory (when not "") as the current directory meanwhile. Relative snap
-// file names (script and snapAtExit) are taken from the caller's current directory.
+// file names (script, snapAtExit, snapEachPresentation) are taken from the caller's
+// current directory.
 // The snapshot at exit is taken whichever way the program ended. When the
 // directory cannot be entered, nothing runs and the exit code is 125.
 Result run(ProgramEntry entry, const Options& options);

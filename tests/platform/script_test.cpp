@@ -1,6 +1,9 @@
 // Scripts and headless runs: parsing, event delivery, idle ends, the time limit, snapshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "tests/support/testsupport.h"
@@ -205,6 +208,40 @@ TEST(HeadlessRun, SnapsAtTheirTimesAndAtExit) {
   ASSERT_EQ(atExit.size(), 64768u);
   EXPECT_EQ(atExit[1], 15);
   EXPECT_EQ(std::filesystem::current_path(), scratch.path());
+}
+
+// Draws three pictures, each shown across several waits, then leaves.
+int drawsThreePictures() {
+  biosSetMode(kModeGraphics);
+  for (int step = 1; step <= 3; ++step) {
+    videoMemory()[step] = 15;
+    for (int i = 0; i < 3; ++i) delayMs(10);
+    (void)inPort(kPortInputStatus1);
+  }
+  outPort(kPortDacWriteIndex, 0);  // a colour change alone is a new picture too
+  outPort(kPortDacData, 63);
+  outPort(kPortDacData, 0);
+  outPort(kPortDacData, 0);
+  delayMs(10);
+  return 0;
+}
+
+TEST(HeadlessRun, SnapsAtEveryPresentationOfAChangedPicture) {
+  testsupport::ScratchDirectory scratch;
+  std::filesystem::create_directory("prog");
+  headless::Options o;
+  o.directory = "prog";
+  o.snapEachPresentation = "frame";
+  headless::Result r = headless::run(drawsThreePictures, o);
+  EXPECT_EQ(r.exitCode, 0);
+  // The three drawings and the red background: four, named after the caller's
+  // directory, none for a wait that showed nothing new.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png",
+                                             "frame-000004.png", "prog"}));
+  EXPECT_NE(testsupport::readFile("frame-000002.png"), testsupport::readFile("frame-000003.png"));
 }
 
 TEST(HeadlessRun, MissingDirectoryRunsNothing) {

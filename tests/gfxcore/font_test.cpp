@@ -265,4 +265,25 @@ TEST_F(Font, GlowSpreadsAroundTheText) {
   EXPECT_EQ(getPixel(140, 50, display), 0);
 }
 
+// The glow filters exactly the rectangle (x - 3, y) .. (x + w, y + 8 scaleY + 4). ":" has
+// no glyph, so the only light is one marker pixel: the filter changes the picture
+// if and only if the marker lies inside. ":" with spacing 2 and scaleX 2 measures 2,
+// so x = (100 + 200 - 2) / 2 = 149, and the drawer returns w = 3 - 2 + 2 = 3: the
+// rectangle is x 146 .. 152, y 50 .. 70 for scaleY 2.
+TEST_F(Font, GlowFiltersExactlyItsRectangle) {
+  struct Case {
+    int16_t x, y;
+    bool inside;
+  };
+  const Case cases[] = {{146, 50, true},  {152, 70, true},  {152, 50, true},  {146, 70, true},
+                        {145, 60, false}, {153, 60, false}, {149, 49, false}, {149, 71, false}};
+  for (const Case& c : cases) {
+    fillScreen(0, display);
+    putPixel(c.x, c.y, 100, display);
+    drawTextCentredGlow(":", kFontX, kFontY, 100, 200, 50, 2, 2, 2, kInk, font_, display);
+    const bool changed = getPixel(c.x, c.y, display) != 100 || countNonZero(display) != 1;
+    EXPECT_EQ(changed, c.inside) << c.x << "," << c.y;
+  }
+}
+
 }  // namespace

@@ -74,7 +74,8 @@ void drawHead(int16_t x, int16_t y, int16_t r, uint8_t bodyColour, uint8_t eyeCo
 void drawHeadedWorm(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period,
                     int16_t amplitude, BallStyle style, int16_t step, uint8_t bodyColour,
                     uint8_t eyeColour, BufferRef buffer) {
-  if (!drawable(r) || n < 1) return;
+  if (!drawable(r)) return;
+  // With no balls the head's eyes, pupils and mouth are still drawn.
   drawColumn(x, y, r, n, period, amplitude, style, step, bodyColour, 0, buffer);
   drawHead(x, y, r, bodyColour, eyeColour, buffer);
 }

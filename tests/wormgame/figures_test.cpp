@@ -47,7 +47,7 @@ TEST(WormFigure, ringedHeadOfRadius12HasPupilsAndMouthWhereTheHeadSizesPutThem) 
   EXPECT_EQ(darkened, 17 + 15 + 13);
 }
 
-TEST(WormFigure, oneBallIsAHeadAloneAndNoBallsDrawNothing) {
+TEST(WormFigure, oneBallIsAHeadAloneAndNoBallsLeaveOnlyTheEyes) {
   Machine machine;
   Surface one, none;
   drawWormRound(100, 100, 12, 1, 100, 7, 30, 113, one.ref());
@@ -61,10 +61,18 @@ TEST(WormFigure, oneBallIsAHeadAloneAndNoBallsDrawNothing) {
         ++lit;
         ASSERT_LE((x - 100) * (x - 100) + (y - 100) * (y - 100), 12 * 12) << x << "," << y;
       }
-      ASSERT_EQ(none.at(x, y), 0);
+      // Without balls only the eyes (cones of radius 3 at (95, 96) and (105, 96)) are lit.
+      const bool nearEye = (x - 95) * (x - 95) + (y - 96) * (y - 96) < 9 ||
+                           (x - 105) * (x - 105) + (y - 96) * (y - 96) < 9;
+      if (!nearEye) {
+        ASSERT_EQ(none.at(x, y), 0) << x << "," << y;
+      }
     }
   }
   EXPECT_GT(lit, 400);
+  EXPECT_EQ(none.at(95, 96), 90);
+  EXPECT_EQ(none.at(105, 96), 90);
+  EXPECT_EQ(none.at(96, 96), 113 + 2);
 }
 
 TEST(WormFigure, ballsFollowTheSineWiggleAndStandOnTheStepOfTheirStyle) {

@@ -5,6 +5,8 @@
 
 #include "frontend/menu.h"
 #include "frontend/menuparts.h"
+#include "frontend/patterns.h"
+#include "gfxcore/palette.h"
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
@@ -184,6 +186,64 @@ TEST_F(MenuTest, TheSelectorGlidesToExitAndTheMenuPictureIsFramed) {
   int lit = 0;
   for (int i = 0; i < 768; ++i) lit += dac[i] != 0;
   EXPECT_GT(lit, 700);
+}
+
+TEST_F(MenuTest, AVisitDrawsSpansThenPatternThenStyle) {
+  // One visit left at once; then the same draws replayed from the same seed.
+  seedRandom(41);
+  typeKeys({kEscape});
+  ASSERT_EQ(runMenu(), -1);
+  const Palette shownPalette = workPalette;
+  std::vector<uint8_t> shownBuffer(backBuffer, backBuffer + kScreenBytes);
+
+  seedRandom(41);
+  const double spanR = Random(50) + 14, spanG = Random(50) + 14, spanB = Random(50) + 14;
+  const auto pattern = static_cast<uint8_t>(Random(9));
+  const auto style = static_cast<uint8_t>(Random(7));
+  Palette expected{};
+  makeWavePalette(0, 255, 0, 0, 0, spanR, spanG, spanB, PaletteTarget{&expected});
+  EXPECT_EQ(shownPalette, expected);
+  // Below the sheet the backBuffer keeps the menu picture of that pattern, and the
+  // display shows it wherever the selectors are not.
+  buildMenuPicture(kRecordingFrontEnd, pattern);
+  for (int i = 33 * 320; i < kScreenBytes; ++i) ASSERT_EQ(shownBuffer[i], backBuffer[i]) << i;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 70; x <= 250; ++x)
+      ASSERT_EQ(display[y * 320 + x], backBuffer[y * 320 + x]) << x << "," << y;
+  drawSelectorCells(style, backBuffer);
+  for (int i = 0; i < 33 * 320; ++i) ASSERT_EQ(shownBuffer[i], backBuffer[i]) << i;
+}
+
+// A fresh machine per run, so that the build and fades before the frame loop take
+// the same virtual time in every run.
+class MenuTimingTest : public testsupport::ScratchTest {
+ protected:
+  static double menuRunMs(double factor, int ignoredKeys) {
+    pc::headless::Session session;
+    allocateBackBuffer();
+    setGraphicsMode();
+    frameDelayFactor = factor;
+    seedRandom(7);
+    for (int i = 0; i < ignoredKeys; ++i) typeKeys({charKey('x')});
+    typeKeys({kEscape});
+    const int code = pc::headless::exitCodeOf([] { mainMenu(kRecordingFrontEnd); });
+    const double ms = pc::headless::nowMs();
+    freeBackBuffer();
+    return code == -1 ? ms : -1;
+  }
+};
+
+TEST_F(MenuTimingTest, EachFrameWaitsTenTimesTheFactorRounded) {
+  // Ten ignored keys make ten more frames before the Esc than an Esc alone.
+  writeFixtureFont("temp.gly");
+  struct Case { double factor; double waitMs; };
+  const Case cases[] = {{0.2, 2}, {1.2, 12}, {9.8, 98}, {0.25, 3}};
+  for (const Case& c : cases) {
+    const double alone = menuRunMs(c.factor, 0);
+    const double withKeys = menuRunMs(c.factor, 10);
+    ASSERT_GT(alone, 0);
+    EXPECT_DOUBLE_EQ(withKeys - alone, 10 * c.waitMs) << "factor " << c.factor;
+  }
 }
 
 TEST_F(MenuTest, AMissingFontStopsWithError2) {

@@ -3,11 +3,14 @@
 // palette animation and a head that leaves the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "gfxcore/palette.h"
 #include "gfxcore/primitives.h"
+#include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
 #include "play/playfield.h"
@@ -426,6 +429,110 @@ TEST_F(Loop, PaletteShiftCyclesTheColourTable) {
   for (int i = 1; i <= 253; ++i) EXPECT_TRUE(same(i, i + 1)) << i;
   EXPECT_TRUE(same(254, 1));
   EXPECT_TRUE(same(255, 0));
+}
+
+// The generator's draws of the set-up and of the ticks, in their fixed order:
+// a colour block for each cell of code 22 (column by column), a start for each fire
+// and water pixel (column by column), the last direction; then every tick red,
+// green and blue of each fire colour, the blue of each water colour, and the
+// spawning attempt's column, row and (on an empty cell) kind. Replays depend on it.
+TEST_F(Loop, RandomDrawsComeInTheirFixedOrder) {
+  constexpr uint32_t kSeed = 4242;
+  constexpr int kTicks = 8;
+  // bgPicture keeps the picture's field pixels of colour 2, 249 and 253.
+  std::vector<uint8_t> picture = pf::worldPicture(pf::World{300, 4, 2});
+  const std::vector<std::pair<int, int>> fire = {{40, 30}, {40, 31}, {41, 12}, {90, 150}};
+  const std::vector<std::pair<int, int>> water = {{40, 32}, {60, 60}, {200, 100}};
+  for (const auto& [x, y] : fire) picture[y * 320 + x] = 249;
+  for (const auto& [x, y] : water) picture[y * 320 + x] = 253;
+  dir.write("zor1.1", picture);
+  CellGrid g = pf::walledGrid();
+  const std::vector<std::pair<int, int>> blocks = {{5, 20}, {5, 21}, {30, 3}, {44, 36}};
+  for (const auto& [x, y] : blocks) g.at(x, y) = 22;
+  dir.writeLevel(1, pf::header(3, 5, 1, 5, 25, 19, 2), g);
+
+  // First the draws by hand, in the order of the set-up and the ticks, on the same generator.
+  seedRandom(kSeed);
+  std::vector<int> blockWanted;
+  for (size_t i = 0; i < blocks.size(); ++i) blockWanted.push_back(Random(15));
+  std::vector<std::pair<std::pair<int, int>, int>> specks;  // column by column
+  for (const auto& p : fire) specks.push_back({p, 249});
+  for (const auto& p : water) specks.push_back({p, 253});
+  std::sort(specks.begin(), specks.end());
+  std::vector<int> speckWanted;
+  for (const auto& [p, colour] : specks) {
+    speckWanted.push_back(colour + Random(colour == 249 ? 4 : 3));
+  }
+  const int lastDirectionWanted = 1 + Random(4);
+  struct TickDraws {
+    uint8_t dac[7][3];
+    int x = 0, y = 0, kind = -1;  // kind -1: no fruit this tick
+  };
+  std::vector<TickDraws> ticks(kTicks);
+  CellGrid occupied = g;  // what the spawning attempts find
+  int spawned = 0;
+  for (int t = 0; t < kTicks; ++t) {
+    TickDraws& d = ticks[t];
+    for (int i = 0; i < 4; ++i) {
+      d.dac[i][0] = static_cast<uint8_t>(43 + Random(20));
+      d.dac[i][1] = static_cast<uint8_t>(Random(40));
+      d.dac[i][2] = static_cast<uint8_t>(Random(10));
+    }
+    for (int i = 4; i < 7; ++i) {
+      d.dac[i][0] = 0;
+      d.dac[i][1] = 5;
+      d.dac[i][2] = static_cast<uint8_t>(50 + Random(4));
+    }
+    if (spawned < 3) {
+      d.x = 1 + Random(48);
+      d.y = 1 + Random(36);
+      if (occupied.at(d.x, d.y) == 0) {
+        d.kind = Random(2);
+        occupied.at(d.x, d.y) = 200;
+        ++spawned;
+      }
+    }
+    occupied.at(25, 19) = 2;  // the standing head's cell, from the first tick on
+  }
+
+  // Then the set-up and the ticks on a generator seeded the same.
+  seedRandom(kSeed);
+  typeKey(pf::charKey(' '));
+  setUpLevel(3, 1, score, kTestFiles, state);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    const auto [x, y] = blocks[i];
+    const auto px = static_cast<int16_t>(5 * x + 2);
+    const auto py = static_cast<int16_t>(5 * y + 2);
+    EXPECT_EQ(getPixel(px, py, backBuffer),
+              static_cast<uint8_t>(pf::obstacleColour(22) + 16 * blockWanted[i]))
+        << x << "," << y;
+  }
+  for (size_t i = 0; i < specks.size(); ++i) {
+    const auto [x, y] = specks[i].first;
+    EXPECT_EQ(getPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), backBuffer),
+              speckWanted[i])
+        << x << "," << y;
+  }
+  EXPECT_EQ(state.lastDirection, lastDirectionWanted);
+  int fruitSeen = 0;
+  for (int t = 0; t < kTicks; ++t) {
+    ASSERT_FALSE(tick());
+    const uint8_t* dac = pc::headless::dac();
+    for (int i = 0; i < 7; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(dac[3 * (249 + i) + k], ticks[t].dac[i][k])
+            << "tick " << t << " entry " << 249 + i;
+      }
+    }
+    if (ticks[t].kind >= 0) {
+      ++fruitSeen;
+      if (ticks[t].x != 25 || ticks[t].y != 19) {
+        EXPECT_EQ(state.grid.at(ticks[t].x, ticks[t].y), 200 + ticks[t].kind) << "tick " << t;
+      }
+    }
+    EXPECT_EQ(state.spawned, fruitSeen) << "tick " << t;
+  }
+  EXPECT_GT(fruitSeen, 0);
 }
 
 TEST_F(Loop, HeadLeavingAnOpenGridDies) {

@@ -119,6 +119,7 @@ TEST_F(LevelSetUp, FullSetUpPausesUnlessAKeyWaits) {
     pc::headless::typeKey(pf::charKey('x'));
     setUpLevel(3, 1, 0, kTestFiles, state);
     EXPECT_LE(nowMs(), 9 * 48 + 64 * (5 + 15));
+    EXPECT_GE(nowMs(), 9 * 48 + 64 * 5);  // the rings keep their pauses
     EXPECT_FALSE(pc::keyPressed());  // the key was only looked at, then flushed
   }
 }
@@ -151,6 +152,36 @@ TEST_F(LevelSetUp, RetryReusesPictureAndPaletteWithoutPauses) {
   EXPECT_EQ(state.unitsRow, 100);
   EXPECT_EQ(state.tensRow, 120);
   EXPECT_EQ(getPixel(286, 123, display), getPixel(308, 100, backBuffer));
+}
+
+// Codes 57 .. 255 never come from the editor; the set-up's rules still apply to
+// them: drawn into the background with their tile, stored as code - 57, and a
+// result of 1 or 2 is then taken for fruit by the second pass.
+TEST_F(LevelSetUp, CodesPastTheEditorsFollowTheRules) {
+  pf::Machine machine;
+  CellGrid g = pf::walledGrid();
+  g.at(20, 10) = 57;
+  g.at(21, 10) = 58;
+  g.at(22, 10) = 59;
+  g.at(23, 10) = 60;
+  g.at(24, 10) = 255;
+  dir.writeLevel(1, pf::header(0, 5, 1, 5, 25, 19, 0), g);
+  pc::headless::typeKey(pf::charKey(' '));
+  setUpLevel(3, 1, 0, kTestFiles, state);
+  EXPECT_EQ(state.grid.at(20, 10), 0);
+  EXPECT_EQ(state.grid.at(21, 10), 200);
+  EXPECT_EQ(state.grid.at(22, 10), 201);
+  EXPECT_EQ(state.grid.at(23, 10), 3);
+  EXPECT_EQ(state.grid.at(24, 10), 198);
+  // Tile 57 lies in the background; 58 and 59 show as fruit on the display.
+  EXPECT_EQ(getPixel(102, 52, backBuffer), pf::kHeadColourBase + 57 - 56);
+  EXPECT_EQ(getPixel(107, 52, display), pf::kFruitColour[1]);
+  EXPECT_EQ(getPixel(112, 52, display), pf::kFruitColour[2]);
+  // The minimap: colour 30 where the value stays below 200, the fruit's colour else.
+  EXPECT_EQ(minimapAt(20, 10), 30);
+  EXPECT_EQ(minimapAt(21, 10), pf::kFruitColour[1]);
+  EXPECT_EQ(minimapAt(23, 10), 30);
+  EXPECT_EQ(minimapAt(24, 10), 30);
 }
 
 TEST_F(LevelSetUp, PaletteFileChosenByTwoFlagsAndInverted) {

@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/xwindow.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -114,22 +116,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
-Window findByName(Display* d, Window w, const std::string& name) {
-  char* wmName = nullptr;
-  if (XFetchName(d, w, &wmName) != 0 && wmName != nullptr) {
-    const bool match = name == wmName;
-    XFree(wmName);
-    if (match) return w;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &n) != 0) {
-    for (unsigned int i = 0; i < n && found == 0; ++i) found = findByName(d, children[i], name);
-    if (children != nullptr) XFree(children);
-  }
-  return found;
-}
 
 // A picture of a window's contents.
 struct Shot {
@@ -205,7 +191,6 @@ bool pointerVisible(Display* d) {
   return visible;
 }
 
-int xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
 
 // A probe in its own window, with a connection to the X server to look at it.
 class WindowTest : public ::testing::Test {
@@ -234,7 +219,7 @@ class WindowTest : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return fileExists(dir_ + "/ready") || child_.waitExit(0).has_value(); }, 10000))
         << "the probe did not show its picture";
     ASSERT_FALSE(child_.exitCode.has_value()) << "the probe ended early: " << readFile(dir_ + "/stderr");
-    window_ = findByName(display_, DefaultRootWindow(display_), title_);
+    window_ = testsupport::findWindowByName(display_, DefaultRootWindow(display_), title_);
     ASSERT_NE(window_, 0u) << "no window titled " << title_;
   }
 
@@ -242,7 +227,7 @@ class WindowTest : public ::testing::Test {
   void focus() {
     XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
-    xdotool("mousemove --window " + std::to_string(window_) + " 10 10");
+    testsupport::xdotool("mousemove --window " + std::to_string(window_) + " 10 10");
   }
 
   std::optional<Shot> shotOfSize(int w, int h) {
@@ -386,7 +371,7 @@ TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
   };
   std::vector<int> expected;
   for (const Case& c : cases) {
-    ASSERT_EQ(xdotool(c.xdotool), 0) << "xdotool " << c.xdotool;
+    ASSERT_EQ(testsupport::xdotool(c.xdotool), 0) << "xdotool " << c.xdotool;
     expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
     // One case at a time, so that a wrong or missing keystroke is easy to name.
     const bool arrived = waitFor([&] { return numbersIn(readFile(dir_ + "/out")).size() >= expected.size(); }, 3000);
@@ -396,7 +381,7 @@ TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
     const std::vector<int> tail(got.begin() + static_cast<long>(expected.size() - c.bytes.size()), got.end());
     ASSERT_EQ(tail, c.bytes) << "xdotool " << c.xdotool;
   }
-  ASSERT_EQ(xdotool("key Escape"), 0);
+  ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
   EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
   const std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
   ASSERT_FALSE(got.empty());
@@ -410,9 +395,9 @@ TEST_F(WindowTest, HeldKeyRepeatsAtThePcRate) {
   // (500, 592, 683, ... 1142, 1234 ms): 9 or 10 in all. The host's own
   // repeat (if any) must not add to it.
   const auto began = Clock::now();
-  ASSERT_EQ(xdotool("keydown b sleep 1.3 keyup b"), 0);
+  ASSERT_EQ(testsupport::xdotool("keydown b sleep 1.3 keyup b"), 0);
   const double heldMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-  ASSERT_EQ(xdotool("key Escape"), 0);
+  ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
   ASSERT_EQ(child_.waitExit(3000), std::optional<int>(0));
   std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
   ASSERT_FALSE(got.empty());
@@ -428,26 +413,26 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
   focus();
   const std::string win = std::to_string(window_);
   // Window 960 x 720: picture pixel (x / 3, y / 3.6), x doubled by the driver.
-  ASSERT_EQ(xdotool("mousemove --window " + win + " 480 360"), 0);
+  ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " 480 360"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("0 320 100\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
-  ASSERT_EQ(xdotool("mousemove --window " + win + " 959 719"), 0);
+  ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " 959 719"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("0 638 199\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
-  ASSERT_EQ(xdotool("mousemove --window " + win + " 0 0 mousedown 1"), 0);
+  ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " 0 0 mousedown 1"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("1 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
-  ASSERT_EQ(xdotool("mouseup 1 mousedown 3"), 0);
+  ASSERT_EQ(testsupport::xdotool("mouseup 1 mousedown 3"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("2 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
-  ASSERT_EQ(xdotool("mouseup 3 mousedown 2"), 0);
+  ASSERT_EQ(testsupport::xdotool("mouseup 3 mousedown 2"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("4 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
-  ASSERT_EQ(xdotool("mouseup 2"), 0);
+  ASSERT_EQ(testsupport::xdotool("mouseup 2"), 0);
   ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").rfind("0 0 0\n") > readFile(dir_ + "/out").rfind("4 0 0\n"); }, 3000));
   // A click quicker than the program's polling is still seen once.
   const size_t beforeClick = readFile(dir_ + "/out").size();
-  ASSERT_EQ(xdotool("click 1"), 0);
+  ASSERT_EQ(testsupport::xdotool("click 1"), 0);
   EXPECT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("1 0 0\n", beforeClick) != std::string::npos; }, 3000))
       << readFile(dir_ + "/out").substr(beforeClick);
 
@@ -470,13 +455,13 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     const size_t before = readFile(dir_ + "/out").size();
-    ASSERT_EQ(xdotool("mousemove --window " + win + " " + std::to_string(c.x) + " " + std::to_string(c.y)), 0);
+    ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " " + std::to_string(c.x) + " " + std::to_string(c.y)), 0);
     EXPECT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find(c.state, before) != std::string::npos; }, 3000))
         << readFile(dir_ + "/out").substr(before);
     EXPECT_TRUE(waitFor([&] { return pointerVisible(display_) == c.pointerShown; }, 3000))
         << (c.pointerShown ? "hidden over a bar" : "shown over the picture");
   }
-  ASSERT_EQ(xdotool("key q"), 0);
+  ASSERT_EQ(testsupport::xdotool("key q"), 0);
   EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
 }
 
@@ -506,7 +491,7 @@ TEST_F(WindowTest, AltEnterTogglesFullScreen) {
   const int screenW = DisplayWidth(display_, DefaultScreen(display_));
   const int screenH = DisplayHeight(display_, DefaultScreen(display_));
 
-  ASSERT_EQ(xdotool("key alt+Return"), 0);
+  ASSERT_EQ(testsupport::xdotool("key alt+Return"), 0);
   ASSERT_TRUE(awaitFullScreenRequest(display_, window_, true, 3000)) << "no request for the full screen";
   XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(screenW), static_cast<unsigned>(screenH));
   XSync(display_, False);
@@ -522,7 +507,7 @@ TEST_F(WindowTest, AltEnterTogglesFullScreen) {
   }, 5000)) << "no picture on the full screen";
   expectBands(*shot, px, py, pw, ph);
 
-  ASSERT_EQ(xdotool("key alt+Return"), 0);
+  ASSERT_EQ(testsupport::xdotool("key alt+Return"), 0);
   EXPECT_TRUE(awaitFullScreenRequest(display_, window_, false, 3000)) << "no request to leave the full screen";
   sendClose(display_, window_);
   EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));

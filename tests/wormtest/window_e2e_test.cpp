@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/xwindow.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -39,26 +41,7 @@ std::string readText(const std::string& path) {
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-int xdotool(const std::string& args) {
-  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
-}
 
-Window findByName(Display* d, Window w, const std::string& name) {
-  char* wmName = nullptr;
-  if (XFetchName(d, w, &wmName) != 0 && wmName != nullptr) {
-    const bool match = name == wmName;
-    XFree(wmName);
-    if (match) return w;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned int n = 0;
-  Window found = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &n) != 0) {
-    for (unsigned int i = 0; i < n && found == 0; ++i) found = findByName(d, children[i], name);
-    if (children != nullptr) XFree(children);
-  }
-  return found;
-}
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -148,7 +131,7 @@ class WormtestWindow : public ::testing::Test {
   bool running() { return !waitExit(0).has_value(); }
 
   void key(const std::string& name, int thenMs = 150) {
-    ASSERT_EQ(xdotool("key " + name), 0) << "xdotool key " << name;
+    ASSERT_EQ(testsupport::xdotool("key " + name), 0) << "xdotool key " << name;
     pause(thenMs);
   }
 
@@ -163,14 +146,14 @@ TEST_F(WormtestWindow, EveryMenuEntryThenPlayAndOutWithExitCodeZero) {
   Window window = 0;
   const auto until = Clock::now() + std::chrono::seconds(10);
   while (window == 0 && Clock::now() < until && running()) {
-    window = findByName(display_, DefaultRootWindow(display_), "wormtest");
+    window = testsupport::findWindowByName(display_, DefaultRootWindow(display_), "wormtest");
     if (window == 0) pause(50);
   }
   ASSERT_TRUE(running()) << "wormtest ended early: " << readText(errPath_);
   ASSERT_NE(window, 0u) << "no window titled wormtest";
   XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
   XSync(display_, False);
-  xdotool("mousemove --window " + std::to_string(window) + " 10 10");
+  testsupport::xdotool("mousemove --window " + std::to_string(window) + " 10 10");
 
   pause(4000);  // the menu is built and faded in
   const auto menu = grab(display_, window);

@@ -11,7 +11,7 @@ namespace {
 void editorSetup() {
   loadPaletteToDac("zorpal.pal");  // missing: run-time error 2
   mouseReset();
-  mouseSetSpeed(40, 40, 0);
+  mouseSetSpeed(40, 40);
 }
 
 void editorBody() {}

@@ -1,9 +1,25 @@
-// The editor's mouse module: the driver calls the editor makes, by its own names.
+// The editor's mouse: the three driver calls it makes, and one reading of the mouse.
 #pragma once
 
 #include <cstdint>
 
-// Int 33h function 0: resets the driver; true when a mouse is present.
+// One reading. x is the driver's 0..639 until the caller halves it; buttons has
+// bit 0 left, bit 1 right, bit 2 middle, and screens test it for exact values
+// (1 left alone, 2 right alone), so with both down neither action fires.
+struct MouseState {
+  int16_t x = 0;
+  int16_t y = 0;
+  uint16_t buttons = 0;
+};
+
+inline constexpr uint16_t kLeftButtonAlone = 1;
+inline constexpr uint16_t kRightButtonAlone = 2;
+
+// Resets the driver; true when one answered (the editor does not look).
 bool mouseReset();
-// Int 33h function 1Ah: horizontal and vertical sensitivity, double-speed threshold.
-void mouseSetSpeed(uint16_t horizontal, uint16_t vertical, uint16_t doubleSpeedThreshold);
+// Horizontal and vertical sensitivity, with a double-speed threshold of 0.
+void mouseSetSpeed(uint16_t horizontal, uint16_t vertical);
+// The position and buttons now; x not yet halved.
+MouseState mouseRead();
+// mouseRead with x halved to the screen's 0..319, as every editor screen uses it.
+MouseState mouseReadScreen();

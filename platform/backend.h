@@ -14,9 +14,11 @@
 //   picture), what to do when the program idles (idle), and the seed.
 //
 // Calls the common layer makes to the backend:
-// - pumpEvents() at every keyboard or mouse poll, at every 3DAh read and at the
-//   start of every delay. The window backend presents here (at most ~70 times
-//   a second and only when renderRgb's output changed).
+// - pumpInput() at every keyboard or mouse poll, pumpEvents() at every 3DAh read
+//   and at the start of every delay. The window backend presents in pumpEvents,
+//   sleepUntil and idle (at most ~70 times a second and only when the picture
+//   changed), never in pumpInput: a program that takes something off the screen
+//   just before it polls (the editor's pointer) is not shown without it.
 // - sleepUntil(deadline) for delays, for 3DAh reads that sleep to the next edge
 //   and after idle(). It may return late (window) but never early.
 // - idle() when the program polls input in a loop that does nothing else: the
@@ -58,6 +60,8 @@ class Backend {
   virtual void sleepUntil(double deadlineMs) = 0;
   // Move host events into the machine (pushKey, setMouseState) and present.
   virtual void pumpEvents() = 0;
+  // Move host events into the machine without presenting.
+  virtual void pumpInput() { pumpEvents(); }
   // The program is idle-polling (see above).
   virtual void idle() = 0;
   // The program should end with exit code 0 (window closed).

@@ -159,6 +159,13 @@ void pump() {
   if (b.endRequested()) throw ProgramEnd(0, "");
 }
 
+// An input poll: events in, no presentation (backend.h).
+void pumpInput() {
+  Backend& b = activeBackend();
+  b.pumpInput();
+  if (b.endRequested()) throw ProgramEnd(0, "");
+}
+
 namespace {
 
 void emptyPoll(int& counter) {
@@ -395,7 +402,7 @@ uint8_t inPort(uint16_t port) {
 // ---- BIOS keyboard ---------------------------------------------------------------------
 
 bool biosKeyWaiting() {
-  pump();
+  pumpInput();
   Machine& m = machine();
   if (!m.keys.empty()) {
     m.emptyKeyPolls = 0;
@@ -407,7 +414,7 @@ bool biosKeyWaiting() {
 
 uint16_t biosReadKey() {
   for (;;) {
-    pump();
+    pumpInput();
     Machine& m = machine();
     if (!m.keys.empty()) {
       uint16_t word = m.keys.front();
@@ -426,7 +433,7 @@ void biosFlushKeyboard() { machine().keys.clear(); }
 bool keyPressed() {
   Machine& m = machine();
   if (m.pendingScan >= 0) {
-    pump();
+    pumpInput();
     m.emptyKeyPolls = 0;
     return true;
   }
@@ -449,7 +456,7 @@ uint8_t readKey() {
 // ---- Mouse driver ------------------------------------------------------------------------
 
 uint16_t mouseReset() {
-  pump();
+  pumpInput();
   Machine& m = machine();
   // The position and buttons are the host's (pointer or script) and stay.
   m.mouseHSens = m.mouseVSens = m.mouseThreshold = 50;
@@ -464,7 +471,7 @@ void mouseSetSensitivity(uint16_t horizontal, uint16_t vertical, uint16_t double
 }
 
 void mouseGetState(uint16_t& buttons, uint16_t& x, uint16_t& y) {
-  pump();
+  pumpInput();
   Machine& m = machine();
   buttons = m.mouseButtons;
   x = m.mouseX;

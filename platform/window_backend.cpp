@@ -144,6 +144,8 @@ class WindowBackend final : public backend::Backend {
 
   void pumpEvents() override { pump(); }
 
+  void pumpInput() override { pump(false); }
+
   void sleepUntil(double deadlineMs) override {
     for (;;) {
       pump();
@@ -167,6 +169,7 @@ class WindowBackend final : public backend::Backend {
   void idle() override {
     if (closed_) return;
     double now = nowMs();
+    present(now);
     double wake = now + kIdleMs;
     if (presentHeld_) wake = std::min(wake, nextPresentMs_);
     if (keys_.heldWord != 0) wake = std::min(wake, keys_.nextRepeatMs);
@@ -310,13 +313,13 @@ class WindowBackend final : public backend::Backend {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
   }
 
-  void pump() {
+  void pump(bool presentNow = true) {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) handle(e);
-    afterEvents();
+    afterEvents(presentNow);
   }
 
-  void afterEvents() {
+  void afterEvents(bool presentNow) {
     const double now = nowMs();
     keys_.settle(now);
     keys_.repeat(now);
@@ -336,7 +339,7 @@ class WindowBackend final : public backend::Backend {
         if (now < pressedUntilMs_[b]) buttonsNow = static_cast<uint16_t>(buttonsNow | (1 << b));
       backend::setMouseState(x, y, buttonsNow);
     }
-    present(now);
+    if (presentNow) present(now);
   }
 
   void toggleFullScreen() {

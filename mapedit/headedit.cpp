@@ -1,5 +1,4 @@
-// The header editor: five numeric fields, the start shown, the flags as check boxes,
-// and "save" writing the edited header over the cells as they were read.
+// The header editor: numeric fields, the start shown, flag check boxes, and "save".
 #include "mapedit/headedit.h"
 
 #include <array>

@@ -1,9 +1,7 @@
-// The header editor driven by a scripted mouse: step boxes, value boxes, check
-// boxes, "save" and the exit box, the screen as it opens, and unreadable files.
+// The header editor under a scripted mouse: its boxes, "save", the exit and the opened screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>

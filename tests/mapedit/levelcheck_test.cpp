@@ -1,5 +1,4 @@
-// The level check: its six rules and which one is reported, a start outside the
-// grid, the outcome in the status bar, the edit state, and unreadable level files.
+// The level check: its rules, a start outside the grid, the status bar and the edit state.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>

@@ -35,13 +35,14 @@ inline constexpr int kHeight = 200;
 inline constexpr int kDefaultWindowWidth = 960;
 inline constexpr int kDefaultWindowHeight = 720;
 inline constexpr double kPresentIntervalMs = 1000.0 / 70.0;
-// The kernel wakes a sleeper a little late (about 0.05 to 0.2 ms here); a sleep
-// ends that much before its deadline and reads the clock for the rest. The
-// margin follows the lateness actually seen, within these bounds.
-inline constexpr double kSpinMarginMinMs = 0.02;
-inline constexpr double kSpinMarginMaxMs = 0.5;
-// Below this the wait for host events (millisecond timeouts) is not used.
+// The last part of a wait is a sleep to the deadline on the monotonic clock; the
+// part before it waits for host events (millisecond timeouts), so that a long
+// wait still answers the window at once. A wait up to kShortWaitMs is one sleep:
+// a program that waits a few milliseconds per frame (the editor's 5 ms) then
+// wakes once per frame instead of three times, and sees the host's events at
+// its next poll, a frame later at most.
 inline constexpr double kCoarseWaitMs = 2.0;
+inline constexpr double kShortWaitMs = 10.0;
 // How long one idle poll yields, at most; any host event ends it at once, so
 // this bounds only how late a program that polls and watches the clock looks again.
 inline constexpr double kIdleMs = 10.0;
@@ -146,20 +147,24 @@ class WindowBackend final : public backend::Backend {
 
   void pumpInput() override { pump(false); }
 
+  // The common layer pumps (and so presents) just before every sleep. After a
+  // sleep to the deadline nothing new is drawn yet: events wait for the program's
+  // next poll, and only a presentation held back by the rate limit is made now.
   void sleepUntil(double deadlineMs) override {
     for (;;) {
-      pump();
       if (closed_) throw ProgramEnd(0, "");
-      double now = nowMs();
+      const double now = nowMs();
       if (now >= deadlineMs) return;
       // A change held back by the rate limit is shown when the limit allows.
       double wake = deadlineMs;
       if (presentHeld_) wake = std::min(wake, nextPresentMs_);
-      if (wake - now > kCoarseWaitMs + 1.0) {
+      if (wake - now > kShortWaitMs) {
         // Coarse part: wait for host events, which end the wait early.
         waitForEvent(wake - now - kCoarseWaitMs);
+        pump();
       } else {
         preciseSleepTo(wake);
+        if (presentHeld_ || nowMs() < deadlineMs) pump();
       }
     }
   }
@@ -199,22 +204,22 @@ class WindowBackend final : public backend::Backend {
     if (SDL_WaitEventTimeout(&e, timeout) != 0) handle(e);
   }
 
+  // An absolute sleep on the monotonic clock with the process's timer slack at
+  // 1 us (set at open) wakes within a few hundredths of a millisecond of the
+  // deadline, so nothing spins: a program that waits 200 times a second stays cheap.
   void preciseSleepTo(double wakeMs) {
-    const double sleepTo = wakeMs - spinMarginMs_;
-    if (sleepTo > nowMs()) {
-      double abs = start_ + sleepTo;
-      timespec ts{};
-      ts.tv_sec = static_cast<time_t>(abs / 1000.0);
-      ts.tv_nsec = static_cast<long>((abs - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
-      if (ts.tv_nsec >= 1000000000L) {
-        ts.tv_sec += 1;
-        ts.tv_nsec -= 1000000000L;
-      }
-      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-      }
-      const double late = nowMs() - sleepTo;
-      spinMarginMs_ = std::clamp(0.875 * spinMarginMs_ + 0.125 * (late + 0.03), kSpinMarginMinMs, kSpinMarginMaxMs);
+    if (wakeMs <= nowMs()) return;
+    const double abs = start_ + wakeMs;
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(abs / 1000.0);
+    ts.tv_nsec = static_cast<long>((abs - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
+    if (ts.tv_nsec >= 1000000000L) {
+      ts.tv_sec += 1;
+      ts.tv_nsec -= 1000000000L;
     }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+    }
+    // The clock in nowMs and CLOCK_MONOTONIC are the same; guard against rounding.
     while (nowMs() < wakeMs) {
     }
   }
@@ -488,7 +493,6 @@ class WindowBackend final : public backend::Backend {
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;
-  double spinMarginMs_ = 0.15;
   bool closed_ = false;
   bool fullScreen_ = false;
   bool hidePointer_ = false;

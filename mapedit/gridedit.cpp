@@ -283,8 +283,9 @@ void runGridEditor(uint8_t levelNumber, EditState& editState) {
   loadEditorFont();
   drawPaletteStrip(s.paletteOffset);
 
+  ScreenPresses presses;
   for (;;) {
-    const MouseState m = mouseReadScreen();
+    const MouseState m = mouseReadScreen(presses);
     const ScreenPoint p{m.x, m.y};
     if (m.buttons != 0) anyButtonActions(s, p, editState);
     if (m.buttons == kLeftButtonAlone) leftButtonActions(s, p);

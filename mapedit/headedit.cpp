@@ -121,8 +121,9 @@ void runHeaderEditor(uint8_t levelNumber) {
   readLevelFile(levelFileName(levelNumber), header, grid);
   drawHeaderEditorScreen(header);
 
+  ScreenPresses presses;
   for (;;) {
-    const MouseState mouse = mouseReadScreen();
+    const MouseState mouse = mouseReadScreen(presses);
     const ScreenPoint at{mouse.x, mouse.y};
     drawPointer(mouse.x, mouse.y, kEditorPointerColour);
 

@@ -21,3 +21,10 @@ MouseState mouseReadScreen() {
   m.x = static_cast<int16_t>(static_cast<uint16_t>(m.x) >> 1);
   return m;
 }
+
+MouseState mouseReadScreen(ScreenPresses& presses) {
+  MouseState m = mouseReadScreen();
+  if (m.buttons == 0) presses.released = true;
+  if (!presses.released) m.buttons = 0;
+  return m;
+}

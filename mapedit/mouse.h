@@ -23,3 +23,13 @@ void mouseSetSpeed(uint16_t horizontal, uint16_t vertical);
 MouseState mouseRead();
 // mouseRead with x halved to the screen's 0..319, as every editor screen uses it.
 MouseState mouseReadScreen();
+
+// A screen opened by a click opens while that click's button is still down, and
+// its first frames would take the press as their own: "edit" over the grid would
+// put a tile in the cell under the pointer, "head edit" would step a field. A
+// screen's buttons therefore count only once they have been seen up on it.
+struct ScreenPresses {
+  bool released = false;
+};
+// mouseReadScreen with buttons 0 until they have been seen up since presses was made.
+MouseState mouseReadScreen(ScreenPresses& presses);

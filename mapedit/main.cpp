@@ -2,4 +2,4 @@
 #include "mapedit/editor.h"
 #include "platform/pc.h"
 
-int main() { return pc::runInWindow("mapedit", mapeditProgram, true); }
+int main() { return pc::runInWindow("mapedit", runEditor, true); }

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "gfxcore/font.h"
+#include "gfxcore/palette.h"
 #include "mapedit/editorscreen.h"
 #include "platform/headless.h"
 
@@ -16,6 +16,7 @@ void EditorTest::SetUp() {
     fs::copy_file(fs::path(WORM_DATA_DIR) / name, scratchPath() / name);
   allocateBackBuffer();
   setGraphicsMode();
+  loadPaletteToDac(kEditorPaletteFile);  // snapshots in the editor's own colours
 }
 
 void EditorTest::TearDown() {

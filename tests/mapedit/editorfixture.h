@@ -1,6 +1,6 @@
 // A headless machine in a scratch directory laid out as the editor's data
 // directory (the shipped font, palette and world pictures), with the display in
-// graphics mode and a backBuffer, and helpers to script the mouse and to make levels.
+// graphics mode, the editor's colours and a backBuffer, and helpers to script the mouse and to make levels.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   return wormrun::main(argc, argv,
-                       {{"wormgame", wormgameProgram}, {"wormtest", wormtestProgram}, {"mapedit", mapeditProgram}});
+                       {{"wormgame", wormgameProgram}, {"wormtest", wormtestProgram}, {"mapedit", runEditor}});
 }

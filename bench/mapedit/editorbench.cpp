@@ -1,6 +1,6 @@
 // CPU time of opening the grid editor on a shipped level: the layout, the world
-// picture and the font loaded, 1,900 cells and the minimap drawn, and one frame,
-// on the headless machine (the exit box is clicked from the start).
+// picture and the font loaded, 1,900 cells and the minimap drawn, and two frames,
+// on the headless machine (the exit box is clicked at the first chance).
 // Usage: mapedit_bench [LEVEL]   (run inside the data directory)
 #include <time.h>
 
@@ -33,7 +33,15 @@ int main(int argc, char** argv) {
     allocateBackBuffer();
     setGraphicsMode();
     loadPaletteToDac(kEditorPaletteFile);
-    pc::headless::setMouse(2 * 313, 4, 1);  // on the exit box, left button down
+    // On the exit box, the left button going down after the first frame.
+    pc::headless::setMouse(2 * 313, 4, 0);
+    pc::headless::ScriptEvent press;
+    press.kind = pc::headless::ScriptEvent::Mouse;
+    press.timeMs = 1;
+    press.mouseX = 2 * 313;
+    press.mouseY = 4;
+    press.mouseButtons = 1;
+    pc::headless::addEvents({press});
     EditState state = LevelChecked;
     const double start = cpuMs();
     const int code = pc::headless::exitCodeOf([&] { runGridEditor(level, state); });

@@ -1,6 +1,9 @@
 // The grid editor on scripted mouse frames: opening a new or stored level, the six
 // tools, the palette strip, "save", "load", the exit box and the failures that stop it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <string>
@@ -536,6 +539,41 @@ TEST_F(GridEditor, FileFailuresEndTheRunWithTheirErrorNumber) {
     leave();
     EXPECT_EQ(runEditor(c.level, state), c.exitCode) << int(c.level);
   }
+}
+
+// A write that the host refuses part-way (here a file-size limit below a level's
+// 1908 bytes) ends the editor with 101 and leaves the saved level as it was, with
+// no temporary file beside it.
+TEST_F(GridEditor, AFailedSaveLeavesThePreviousFileWhole) {
+  LevelHeader h;
+  CellGrid g;
+  showcaseLevel(h, g);
+  writeLevel(20, h, g);
+  const std::vector<uint8_t> before = testsupport::readFile(levelFileName(20));
+  const auto entriesHere = [&] {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(scratchPath())) n += e.exists() ? 1 : 0;
+    return n;
+  };
+  const size_t entriesBefore = entriesHere();
+  EditState state = LevelChecked;
+  startScript();
+  pickTool(ToolDel);
+  clickCell(12, 12);
+  save();
+  leave();
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int code = runEditor(20, state);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(code, 101);
+  EXPECT_EQ(testsupport::readFile(levelFileName(20)), before);
+  EXPECT_EQ(entriesHere(), entriesBefore) << "a temporary file was left behind";
 }
 
 }  // namespace

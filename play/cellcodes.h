@@ -27,6 +27,10 @@ inline constexpr uint8_t kCellFruit = 200;  // 200 and 201: the two kinds of fru
 inline constexpr uint8_t kCellWall = 202;   // 202 .. 255: obstacles
 inline constexpr uint8_t kPlayValueShift = 199;
 constexpr uint8_t playValueOf(uint8_t code) { return static_cast<uint8_t>(code + kPlayValueShift); }
+// The play value the set-up gives a file code: an empty cell stays empty.
+constexpr uint8_t cellValueOf(uint8_t code) {
+  return code == kCodeEmpty ? kCellEmpty : playValueOf(code);
+}
 // The tile of a fruit or obstacle value.
 constexpr uint8_t tileOfValue(uint8_t value) { return static_cast<uint8_t>(value - kPlayValueShift); }
 constexpr bool isFruitValue(uint8_t value) { return value == kCellFruit || value == kCellFruit + 1; }

@@ -232,13 +232,14 @@ PlayResult endAttempt(const PlayState& state, uint8_t& levelNumber, uint16_t& sc
     drawHead(state, kDeathTileLast, false);
     scaledDelay(80);
   }
-  rememberCounterRows(state.unitsRow, state.tensRow);
   return result;
 }
 
 PlayResult playLevel(uint8_t entryKind, uint8_t& levelNumber, uint16_t& score,
                      const PlayFiles& files) {
-  static PlayState state;  // kept off the stack; one attempt runs at a time
+  // Kept off the stack, and from one attempt to the next: a retry or the next
+  // level starts its fruit counter from the rows this one left.
+  static PlayState state;
   setUpLevel(entryKind, levelNumber, score, files, state);
   bool ended = false;
   while (!ended) {

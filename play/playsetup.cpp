@@ -22,11 +22,6 @@ namespace {
 constexpr uint8_t kRetryEntry = 1;
 constexpr uint8_t kFirstOfRunEntry = 3;
 
-// Where the fruit counter stood at the end of the last attempt; kinds 1 and 2
-// start rolling from there, as the counter on the screen still shows it.
-uint8_t lastUnitsRow = kCounterStartRow;
-uint8_t lastTensRow = kCounterStartRow;
-
 void setMinimap(int x, int y, uint8_t colour) {
   putPixel(static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y),
            colour, display);
@@ -144,15 +139,16 @@ void placeFruitAndColourMinimap(PlayState& state) {
 
 }  // namespace
 
-void rememberCounterRows(uint8_t unitsRow, uint8_t tensRow) {
-  lastUnitsRow = unitsRow;
-  lastTensRow = tensRow;
-}
-
 void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const PlayFiles& files,
                 PlayState& state) {
   const bool full = entryKind != kRetryEntry;
   const std::string data = files.dataPrefix;
+  // The fruit counter continues from the rows the last attempt left in the state,
+  // which is what the screen still shows; a campaign's first level rolls it in
+  // from below 0.
+  const bool firstOfRun = entryKind == kFirstOfRunEntry;
+  const uint8_t unitsRow = firstOfRun ? kCounterStartRow : state.unitsRow;
+  const uint8_t tensRow = firstOfRun ? kCounterStartRow : state.tensRow;
   state = PlayState{};
 
   // Every attempt reads the level afresh: the play changes the grid it runs on.
@@ -192,11 +188,8 @@ void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const Pl
   // Keys typed during the show do not steer the worm.
   flushKeyboard();
 
-  // The counter starts from where the last attempt left it, which is what the
-  // screen still shows; a campaign's first level rolls it in from below 0.
-  if (entryKind == kFirstOfRunEntry) rememberCounterRows(kCounterStartRow, kCounterStartRow);
-  state.unitsRow = lastUnitsRow;
-  state.tensRow = lastTensRow;
+  state.unitsRow = unitsRow;
+  state.tensRow = tensRow;
   drawCounterDigits(state.unitsRow, state.tensRow);
 
   drawNumber5(kScoreNumber.x, kScoreNumber.y, score, backBuffer, worldScoreOffset(backBuffer));

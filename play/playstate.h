@@ -46,8 +46,8 @@ struct PlayState {
   bool started = false;
   uint16_t timeLimit = 0;
   uint8_t key = kNoKey;       // the key of the last tick
-  uint8_t unitsRow = 145;     // digitStrip rows shown by the fruit counter
-  uint8_t tensRow = 145;
+  uint8_t unitsRow = 145;     // digitStrip rows shown by the fruit counter, kept
+  uint8_t tensRow = 145;      // from one attempt to the next
 };
 
 // Whether the 5 x 5 block of cell (x, y) lies on the screen. A head outside the
@@ -70,12 +70,11 @@ uint8_t readSteering(uint8_t& direction);
 // Fire and water flicker, or the whole colour table cycles with paletteShift.
 void animatePalette(uint8_t flags);
 
-// Reads the level and prepares the screen and the state for the first tick.
+// Reads the level and prepares the screen and the state for the first tick. For
+// entry kinds 1 and 2 the fruit counter starts from the rows that state holds
+// from the last attempt; kind 3 starts both at 145. Nothing else of state is kept.
 void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const PlayFiles& files,
                 PlayState& state);
-
-// The fruit counter's rows that the next attempt of kind 1 or 2 starts from.
-void rememberCounterRows(uint8_t unitsRow, uint8_t tensRow);
 
 // One tick without its closing delay; true when the attempt ends with it.
 bool playTick(PlayState& state, uint16_t& score);

@@ -173,6 +173,7 @@ bool playTick(PlayState& state, uint16_t& score) {
   const int hx = h.startX;
   const int hy = h.startY;
 
+  // A fruit that spawns on the cell the head just entered is eaten at once.
   showSpawnedFruit(state);
 
   if (score >= kSkipPrice && key == kKeyEnter && !testBit(h.flags, cantSkipLevel)) {
@@ -185,6 +186,8 @@ bool playTick(PlayState& state, uint16_t& score) {
     drawNumber5(kScoreNumber.x, kScoreNumber.y, score, backBuffer, worldScoreOffset(backBuffer));
   }
 
+  // Eating comes first: the last fruit eaten as the time runs out still completes
+  // the level, and the death's penalty is taken as well.
   if (testBit(h.flags, timeLeft) && state.timeLimit == state.tick) key = kDeathKey;
   if (headEnters(state, hx, hy)) key = kDeathKey;
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "play/cellcodes.h"
 #include "tools/wormdata/sourcetext.h"
 
 namespace wormdata {
@@ -20,7 +21,7 @@ char defaultSymbol(uint8_t code) {
   if (code == 3) return '#';
   if (code >= 4 && code <= 29) return static_cast<char>('A' + (code - 4));
   if (code >= 30 && code <= 39) return static_cast<char>('0' + (code - 30));
-  if (code >= 40 && code <= 56) return static_cast<char>('c' + (code - 40));
+  if (code >= 40 && code <= kCodeLastObstacle) return static_cast<char>('c' + (code - 40));
   return 0;
 }
 
@@ -198,7 +199,7 @@ bool parseLevelSource(const std::string& path, const std::vector<std::string>& l
                       Level& level, std::string& error) {
   LevelParse p{path, lines, error, {}, {}, {}, {}};
   p.symbols.fill(-1);
-  for (int code = 0; code < 57; ++code)
+  for (int code = 0; code <= kCodeLastObstacle; ++code)
     p.symbols[static_cast<uint8_t>(defaultSymbol(static_cast<uint8_t>(code)))] = code;
   size_t i = 0;
   if (!parseHeader(p, i) || !parseMap(p, i) || !parseCellLines(p, i)) return false;

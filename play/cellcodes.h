@@ -32,8 +32,12 @@ constexpr uint8_t cellValueOf(uint8_t code) {
   return code == kCodeEmpty ? kCellEmpty : playValueOf(code);
 }
 // The tile of a fruit or obstacle value.
-constexpr uint8_t tileOfValue(uint8_t value) { return static_cast<uint8_t>(value - kPlayValueShift); }
-constexpr bool isFruitValue(uint8_t value) { return value == kCellFruit || value == kCellFruit + 1; }
+constexpr uint8_t tileOfValue(uint8_t value) {
+  return static_cast<uint8_t>(value - kPlayValueShift);
+}
+constexpr bool isFruitValue(uint8_t value) {
+  return value == kCellFruit || value == kCellFruit + 1;
+}
 // A worm cell that still ages.
 constexpr bool isAgeingValue(uint8_t value) { return value > kCellEmpty && value < kCellOldest; }
 // The head dies on a worm cell (other than its own) or an obstacle.

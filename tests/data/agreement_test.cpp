@@ -66,7 +66,8 @@ PlayedRoute playRoute(uint8_t n, const std::vector<uint8_t>& headings) {
 void expectSameGrid(const CellGrid& played, const CellGrid& checked, int n) {
   int differ = 0;
   for (int i = 0; i < kGridWidth * kGridHeight; ++i) differ += played.cells[i] != checked.cells[i];
-  EXPECT_EQ(differ, 0) << "level " << n << ": cells where the checker's worm and the play loop's differ";
+  EXPECT_EQ(differ, 0) << "level " << n
+                       << ": cells where the checker's worm and the play loop's differ";
 }
 
 TEST(CheckerAndPlayLoop, AgreeOnTheRoutesOfTheShippedLevels) {

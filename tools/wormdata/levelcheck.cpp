@@ -474,7 +474,8 @@ bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& re
       if (reachableSpawn < std::max<int>(1, h.pointNumber))
         fault("only " + std::to_string(reachableSpawn) + " reachable cells where fruit spawns");
       if (pockets > 0)
-        fault(std::to_string(pockets) + " empty cells where fruit spawns cannot be reached, first at " +
+        fault(std::to_string(pockets) +
+              " empty cells where fruit spawns cannot be reached, first at " +
               firstPocket);
     }
     if (reachableFree < finalLength - 2)

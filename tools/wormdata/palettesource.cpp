@@ -15,7 +15,9 @@ struct Rgb {
   double r = 0, g = 0, b = 0;
 };
 
-long nearestOf(double v) { return static_cast<long>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
+long nearestOf(double v) {
+  return static_cast<long>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
 
 Rgb hsv(double hueDegrees, double sat, double value) {
   double h = std::fmod(hueDegrees, 360.0);
@@ -95,7 +97,8 @@ bool readRampAnchor(PaletteBuild& p, int line, const Words& w) {
   long index = 0, r = 0, g = 0, b = 0;
   if (!p.anchorOf(w, 0, index, r, g, b, line)) return false;
   if (index <= p.lastIndex)
-    return p.fail(line, "ramp anchors must rise: " + w[0] + " after " + std::to_string(p.lastIndex));
+    return p.fail(line,
+                  "ramp anchors must rise: " + w[0] + " after " + std::to_string(p.lastIndex));
   if (p.lastIndex >= 0) {
     const long span = index - p.lastIndex;
     for (long i = p.lastIndex + 1; i < index; ++i) {

@@ -98,15 +98,18 @@ bool renderLevel(const std::string& levelPath, const std::string& dataDir,
     for (int y = 1; y <= kGridHeight; ++y) {
       const uint8_t c = level.grid.at(x, y);
       if (isObstacleCode(c)) {
-        const auto block = static_cast<uint8_t>(c == kCodeColourBlock ? dice.roll(kColourBlocks) : 0);
-        drawTile(c, block, cellLeft(x), cellTop(y), back, back);
+        const int block = c == kCodeColourBlock ? dice.roll(kColourBlocks) : 0;
+        drawTile(c, static_cast<uint8_t>(block), cellLeft(x), cellTop(y), back, back);
       }
     }
   for (int16_t x = kFieldArea.x1; x <= kFieldArea.x2; ++x)
     for (int16_t y = kFieldArea.y1; y <= kFieldArea.y2; ++y) {
       const uint8_t p = getPixel(x, y, back);
-      if (p == kFireColour) putPixel(x, y, static_cast<uint8_t>(kFireColour + dice.roll(kFireColours)), back);
-      else if (p == kWaterColour) putPixel(x, y, static_cast<uint8_t>(kWaterColour + dice.roll(kWaterColours)), back);
+      if (p == kFireColour) {
+        putPixel(x, y, static_cast<uint8_t>(kFireColour + dice.roll(kFireColours)), back);
+      } else if (p == kWaterColour) {
+        putPixel(x, y, static_cast<uint8_t>(kWaterColour + dice.roll(kWaterColours)), back);
+      }
     }
   blitAdd(kFieldArea.x1, kFieldArea.y1, kFieldArea.x1, kFieldArea.y1, kFieldArea.x2, kFieldArea.y2,
           0, back, display);
@@ -160,16 +163,19 @@ bool renderWorld(const std::string& worldPath, const std::string& palettePath,
   for (int t = 0; t < 64; ++t) {
     const int ox = (t % 16) * 42 + 1, oy = (t / 16) * 42 + 1;
     for (int i = 0; i < 40; ++i)
-      for (int j = 0; j < 40; ++j) put(ox + i, oy + j, world.get(tileRect(static_cast<uint8_t>(t)).x1 + i / 8, j / 8));
+      for (int j = 0; j < 40; ++j)
+        put(ox + i, oy + j, world.get(tileRect(static_cast<uint8_t>(t)).x1 + i / 8, j / 8));
   }
   const int top = 4 * 42 + 8;
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 180; ++i)
       for (int j = 0; j < 180; ++j)
-        put(k * 188 + i, top + j, world.get(kTextureLeft + (i / 3) % kTextureSize,
-                                           kTextureATop + kTextureSize * k + (j / 3) % kTextureSize));
+        put(k * 188 + i, top + j,
+            world.get(kTextureLeft + (i / 3) % kTextureSize,
+                      kTextureATop + kTextureSize * k + (j / 3) % kTextureSize));
   for (int i = 0; i < 24; ++i)
-    for (int j = 0; j < 240; ++j) put(376 + i, top + j, world.get(kDigitStripLeft + i / 2, digitTop(9) + j / 2));
+    for (int j = 0; j < 240; ++j)
+      put(376 + i, top + j, world.get(kDigitStripLeft + i / 2, digitTop(9) + j / 2));
   for (int x = kFieldArea.x1; x <= kFieldArea.x2; ++x)
     for (int y = kFieldArea.y1; y <= kFieldArea.y2; ++y)
       put(408 + x - kFieldArea.x1, top + y - kFieldArea.y1, world.get(x, y));

@@ -41,33 +41,70 @@ int keypadDigit(SDL_Scancode key) {
   }
 }
 
-bool isGreyNavigation(SDL_Scancode key) {
-  switch (key) {
-    case SDL_SCANCODE_HOME: case SDL_SCANCODE_UP: case SDL_SCANCODE_PAGEUP:
-    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_END:
-    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_PAGEDOWN:
-    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_DELETE:
-      return true;
-    default:
-      return false;
-  }
+// The keys whose keystrokes are built here rather than typed by the host: the
+// keystroke alone and with Shift, Ctrl or Alt, (scan code << 8) | character. Alt
+// is tested first, then Ctrl, then Shift, as the BIOS does.
+struct KeyWords {
+  SDL_Scancode key;
+  uint16_t plain;
+  uint16_t shift;
+  uint16_t ctrl;
+  uint16_t alt;
+};
+
+constexpr KeyWords kBuiltKeys[] = {
+    // The keypad's operators; with Alt the enhanced keyboard's codes.
+    {SDL_SCANCODE_KP_DIVIDE, 0x352F, 0x352F, 0x352F, 0xA400},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x372A, 0x372A, 0x372A, 0x3700},
+    {SDL_SCANCODE_KP_MINUS, 0x4A2D, 0x4A2D, 0x4A2D, 0x4A00},
+    {SDL_SCANCODE_KP_PLUS, 0x4E2B, 0x4E2B, 0x4E2B, 0x4E00},
+    // Enter (Ctrl gives line feed; Alt+Enter switches full screen before the
+    // table is asked), Esc, Backspace (Ctrl gives DEL) and Tab.
+    {SDL_SCANCODE_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C0D},
+    {SDL_SCANCODE_KP_ENTER, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C0D},
+    {SDL_SCANCODE_ESCAPE, 0x011B, 0x011B, 0x011B, 0x011B},
+    {SDL_SCANCODE_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
+    {SDL_SCANCODE_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
+    // The grey cursor keys: with Alt the enhanced keyboard's codes, 80 above the
+    // plain ones (Alt+Home 151, Alt+Up 152, ...).
+    {SDL_SCANCODE_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
+    {SDL_SCANCODE_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
+    {SDL_SCANCODE_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
+    {SDL_SCANCODE_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
+    {SDL_SCANCODE_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
+    {SDL_SCANCODE_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},
+    {SDL_SCANCODE_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},
+    {SDL_SCANCODE_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},
+    {SDL_SCANCODE_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
+    {SDL_SCANCODE_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},
+    // The function keys.
+    {SDL_SCANCODE_F1, 0x3B00, 0x5400, 0x5E00, 0x6800},
+    {SDL_SCANCODE_F2, 0x3C00, 0x5500, 0x5F00, 0x6900},
+    {SDL_SCANCODE_F3, 0x3D00, 0x5600, 0x6000, 0x6A00},
+    {SDL_SCANCODE_F4, 0x3E00, 0x5700, 0x6100, 0x6B00},
+    {SDL_SCANCODE_F5, 0x3F00, 0x5800, 0x6200, 0x6C00},
+    {SDL_SCANCODE_F6, 0x4000, 0x5900, 0x6300, 0x6D00},
+    {SDL_SCANCODE_F7, 0x4100, 0x5A00, 0x6400, 0x6E00},
+    {SDL_SCANCODE_F8, 0x4200, 0x5B00, 0x6500, 0x6F00},
+    {SDL_SCANCODE_F9, 0x4300, 0x5C00, 0x6600, 0x7000},
+    {SDL_SCANCODE_F10, 0x4400, 0x5D00, 0x6700, 0x7100},
+    {SDL_SCANCODE_F11, 0x8500, 0x8700, 0x8900, 0x8B00},
+    {SDL_SCANCODE_F12, 0x8600, 0x8800, 0x8A00, 0x8C00},
+};
+
+const KeyWords* builtKey(SDL_Scancode key) {
+  for (const KeyWords& k : kBuiltKeys)
+    if (k.key == key) return &k;
+  return nullptr;
 }
 
-// Ctrl with a cursor key, keyed by the key's plain scan code (71 Home .. 83 Del).
+// Ctrl with a cursor key of the keypad, by the key's plain scan code (71 Home ..
+// 83 Del): the same as with the grey key of that scan code.
 uint8_t ctrlNavigationScan(uint8_t scan) {
-  switch (scan) {
-    case 0x47: return 0x77;  // Home
-    case 0x48: return 0x8D;  // Up
-    case 0x49: return 0x84;  // PgUp
-    case 0x4B: return 0x73;  // Left
-    case 0x4D: return 0x74;  // Right
-    case 0x4F: return 0x75;  // End
-    case 0x50: return 0x91;  // Down
-    case 0x51: return 0x76;  // PgDn
-    case 0x52: return 0x92;  // Ins
-    case 0x53: return 0x93;  // Del
-    default: return 0;
-  }
+  for (const KeyWords& k : kBuiltKeys)
+    if ((k.plain & 0xFF) == 0 && (k.plain >> 8) == scan && scan >= 0x47 && scan <= 0x53)
+      return static_cast<uint8_t>(k.ctrl >> 8);
+  return 0;
 }
 
 uint16_t word(uint8_t scan, uint8_t character) {
@@ -221,40 +258,8 @@ KeyAction KeyTranslator::keyDown(const SDL_KeyboardEvent& key, double nowMs) {
     return KeyAction::Nothing;
   }
 
-  switch (sc) {
-    case SDL_SCANCODE_KP_DIVIDE: emit(alt ? word(0xA4, 0) : word(scan, '/'), sc, nowMs); return KeyAction::Nothing;
-    case SDL_SCANCODE_KP_MULTIPLY: emit(alt ? word(0x37, 0) : word(scan, '*'), sc, nowMs); return KeyAction::Nothing;
-    case SDL_SCANCODE_KP_MINUS: emit(alt ? word(0x4A, 0) : word(scan, '-'), sc, nowMs); return KeyAction::Nothing;
-    case SDL_SCANCODE_KP_PLUS: emit(alt ? word(0x4E, 0) : word(scan, '+'), sc, nowMs); return KeyAction::Nothing;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: emit(word(0x1C, ctrl ? 10 : 13), sc, nowMs); return KeyAction::Nothing;
-    case SDL_SCANCODE_ESCAPE: emit(word(0x01, 27), sc, nowMs); return KeyAction::Nothing;
-    case SDL_SCANCODE_BACKSPACE:
-      emit(alt ? word(0x0E, 0) : word(0x0E, ctrl ? 127 : 8), sc, nowMs);
-      return KeyAction::Nothing;
-    case SDL_SCANCODE_TAB:
-      emit(alt ? word(0xA5, 0) : ctrl ? word(0x94, 0) : shift ? word(0x0F, 0) : word(0x0F, 9), sc, nowMs);
-      return KeyAction::Nothing;
-    default:
-      break;
-  }
-
-  if (isGreyNavigation(sc)) {
-    // The grey keys: with Alt the enhanced keyboard's codes (Alt+Home 151,
-    // Alt+Up 152, ...), which lie 80 above the plain ones.
-    const uint8_t s = alt ? static_cast<uint8_t>(scan + 0x50) : ctrl ? ctrlNavigationScan(scan) : scan;
-    emit(word(s, 0), sc, nowMs);
-    return KeyAction::Nothing;
-  }
-
-  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
-    const uint8_t s = static_cast<uint8_t>(scan + (alt ? 0x2D : ctrl ? 0x23 : shift ? 0x19 : 0));
-    emit(word(s, 0), sc, nowMs);
-    return KeyAction::Nothing;
-  }
-  if (sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12) {
-    const uint8_t base = sc == SDL_SCANCODE_F11 ? 0x85 : 0x86;
-    emit(word(static_cast<uint8_t>(base + (alt ? 6 : ctrl ? 4 : shift ? 2 : 0)), 0), sc, nowMs);
+  if (const KeyWords* built = builtKey(sc)) {
+    emit(alt ? built->alt : ctrl ? built->ctrl : shift ? built->shift : built->plain, sc, nowMs);
     return KeyAction::Nothing;
   }
 

@@ -7,27 +7,26 @@
 
 #include "gfxcore/primitives.h"
 #include "play/levelfile.h"
+#include "play/playpanel.h"
+#include "play/worldpicture.h"
 
 namespace {
 
-// Field area of the screen and the texture and digit regions of a world picture.
-constexpr int16_t kFieldLeft = 5, kFieldRight = 254, kFieldTop = 5, kFieldBottom = 194;
-constexpr int16_t kTextureX = 300, kTextureABase = 160, kTextureBBase = 180;
-constexpr int16_t kTextureSize = 20;
-constexpr int16_t kRingBottom = 193;  // the rings keep off the field's last row
-
-uint8_t texturePixel(int16_t x, int16_t y, int16_t base, BufferRef buffer) {
-  return getPixel(static_cast<int16_t>(kTextureX + (x + 2) % kTextureSize),
-                  static_cast<int16_t>(base + (y + 2) % kTextureSize), buffer);
+// The texture pixel that lies under field pixel (x, y): the textures repeat over
+// the field from (-2, -2), so that a cell's block starts three pixels into them.
+uint8_t texturePixel(int16_t x, int16_t y, int16_t top, BufferRef buffer) {
+  return getPixel(static_cast<int16_t>(kTextureLeft + (x + 2) % kTextureSize),
+                  static_cast<int16_t>(top + (y + 2) % kTextureSize), buffer);
 }
 
 void drawTileWith(uint8_t tile, uint8_t colourBlock, int16_t x, int16_t y, BufferRef source,
                   BufferRef target, bool over) {
-  const int16_t sheetX = static_cast<int16_t>(5 * (tile % 64));
-  const int16_t sheetY = static_cast<int16_t>(5 * ((tile / 64) % 4));
+  const PictureRect sheet = tileRect(tile);
+  const int16_t sheetX = sheet.x1;
+  const int16_t sheetY = sheet.y1;
   const uint8_t add = static_cast<uint8_t>(16 * colourBlock);
-  for (int16_t i = 0; i < 5; ++i) {
-    for (int16_t j = 0; j < 5; ++j) {
+  for (int16_t i = 0; i < kTileSize; ++i) {
+    for (int16_t j = 0; j < kTileSize; ++j) {
       const int16_t tx = static_cast<int16_t>(x + i);
       const int16_t ty = static_cast<int16_t>(y + j);
       const uint8_t p = getPixel(static_cast<int16_t>(sheetX + i),
@@ -51,7 +50,7 @@ void visitRing(int16_t cx, int16_t cy, int16_t radius, Visit visit) {
   do {
     const int16_t px = static_cast<int16_t>(cx + nearest(radius * std::cos(t)));
     const int16_t py = static_cast<int16_t>(cy + nearest(radius * std::sin(t)));
-    if (px >= kFieldLeft && px <= kFieldRight && py >= kFieldTop && py <= kRingBottom) {
+    if (px >= kFieldArea.x1 && px <= kFieldArea.x2 && py >= kFieldArea.y1 && py <= kRingBottom) {
       visit(px, py);
     }
     t += step;
@@ -62,11 +61,11 @@ void visitRing(int16_t cx, int16_t cy, int16_t radius, Visit visit) {
 
 void drawBackground(uint8_t flags, BufferRef buffer) {
   const bool choiceB = testBit(flags, bgChoice);
-  const int16_t base = choiceB ? kTextureBBase : kTextureABase;
-  const int16_t otherBase = choiceB ? kTextureABase : kTextureBBase;
+  const int16_t base = choiceB ? kTextureBTop : kTextureATop;
+  const int16_t otherBase = choiceB ? kTextureATop : kTextureBTop;
   const bool picture = testBit(flags, bgPicture);
-  for (int16_t x = kFieldLeft; x <= kFieldRight; ++x) {
-    for (int16_t y = kFieldTop; y <= kFieldBottom; ++y) {
+  for (int16_t x = kFieldArea.x1; x <= kFieldArea.x2; ++x) {
+    for (int16_t y = kFieldArea.y1; y <= kFieldArea.y2; ++y) {
       if (!picture) {
         putPixel(x, y, texturePixel(x, y, base, buffer), buffer);
         continue;
@@ -94,19 +93,20 @@ void drawTileOver(uint8_t tile, uint8_t colourBlock, int16_t x, int16_t y, Buffe
 void drawNumber5(int16_t x, int16_t y, uint16_t value, BufferRef source, uint8_t colourOffset) {
   uint16_t rest = value;
   for (int16_t i = 0; i < 5; ++i) {
-    const int16_t d = static_cast<int16_t>(rest % 10);
+    const int d = rest % 10;
     rest = static_cast<uint16_t>(rest / 10);
-    blitMasked(static_cast<int16_t>(x + 40 - 10 * i), y, 309, static_cast<int16_t>(144 - 12 * d),
-               318, static_cast<int16_t>(155 - 12 * d), colourOffset, source, display);
+    blitMasked(static_cast<int16_t>(x + kNumberDigitWidth * (4 - i)), y, kNumberDigitLeft,
+               digitTop(d), kNumberDigitRight, static_cast<int16_t>(digitTop(d) + kDigitHeight - 1),
+               colourOffset, source, display);
   }
 }
 
 uint8_t minimapColour(uint8_t tile, BufferRef source) {
-  const int16_t left = static_cast<int16_t>(5 * tile);
+  const int16_t left = static_cast<int16_t>(kTileSize * tile);
   const uint8_t centre = getPixel(static_cast<int16_t>(left + 2), 2, source);
   if (centre != 0) return centre;
-  for (int16_t j = 0; j < 5; ++j) {
-    for (int16_t i = 0; i < 5; ++i) {
+  for (int16_t j = 0; j < kTileSize; ++j) {
+    for (int16_t i = 0; i < kTileSize; ++i) {
       const uint8_t p = getPixel(static_cast<int16_t>(left + i), j, source);
       if (p != 0) return p;
     }

@@ -9,8 +9,12 @@
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/pc.h"
+#include "play/cellcodes.h"
 #include "play/playfield.h"
+#include "play/playpanel.h"
+#include "play/playrules.h"
 #include "play/playstate.h"
+#include "play/worldpicture.h"
 
 namespace {
 
@@ -20,19 +24,17 @@ constexpr uint16_t kSecretTickLimit = 90;
 constexpr uint16_t kSecretBonus = 150;
 constexpr uint8_t kTypedDeathCode = 254;
 
-bool insideGrid(int x, int y) { return x >= 1 && x <= kGridWidth && y >= 1 && y <= kGridHeight; }
-
-
 void setMinimap(int x, int y, uint8_t colour) {
-  putPixel(static_cast<int16_t>(261 + x), static_cast<int16_t>(154 + y), colour, display);
+  putPixel(static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y),
+           colour, display);
 }
 
 void drawHead(const PlayState& state, uint8_t tile, bool over) {
   const int x = state.header.startX;
   const int y = state.header.startY;
   if (!cellOnScreen(x, y)) return;
-  const auto px = static_cast<int16_t>(5 * x);
-  const auto py = static_cast<int16_t>(5 * y);
+  const int16_t px = cellLeft(x);
+  const int16_t py = cellTop(y);
   if (over) {
     drawTileOver(tile, 0, px, py, backBuffer, display);
   } else {
@@ -41,9 +43,10 @@ void drawHead(const PlayState& state, uint8_t tile, bool over) {
 }
 
 // Moves a counter digit one row towards its target and redraws it when it moved.
-void rollDigit(uint8_t& row, uint8_t target, int16_t destX) {
-  const auto redraw = [&row, destX] {
-    blitAdd(destX, 123, 308, row, 319, static_cast<int16_t>(row + 11), 0, backBuffer, display);
+void rollDigit(uint8_t& row, uint8_t target, PicturePoint place) {
+  const auto redraw = [&row, place] {
+    blitAdd(place.x, place.y, kDigitStripLeft, row, kDigitStripRight,
+            static_cast<int16_t>(row + kDigitHeight - 1), 0, backBuffer, display);
   };
   if (row < target) {
     ++row;
@@ -55,39 +58,36 @@ void rollDigit(uint8_t& row, uint8_t target, int16_t destX) {
   }
 }
 
-void spawnFruit(PlayState& state) {
-  if (state.header.pointNumber <= state.spawned) return;
-  const int x = 1 + Random(48);
-  const int y = 1 + Random(36);
-  uint8_t& cell = state.grid.at(x, y);
-  if (cell != kCellEmpty) return;
-  cell = static_cast<uint8_t>(kCellFruit + Random(2));
-  ++state.spawned;
-  const auto tile = static_cast<uint8_t>(cell - 199);
-  drawTile(tile, 0, static_cast<int16_t>(5 * x), static_cast<int16_t>(5 * y), backBuffer, display);
+void showSpawnedFruit(PlayState& state) {
+  int x = 0;
+  int y = 0;
+  const auto random = [](int bound) { return Random(static_cast<uint16_t>(bound)); };
+  if (!spawnFruit(state, random, x, y)) return;
+  const uint8_t tile = tileOfValue(state.grid.at(x, y));
+  drawTile(tile, 0, cellLeft(x), cellTop(y), backBuffer, display);
   setMinimap(x, y, minimapColour(tile, backBuffer));
 }
 
+// The two cells nearest the head (ages below 4) get the body tile; the minimap
+// shows every worm cell in a colour that runs along the body; a cleared tail cell
+// shows the background again.
 void ageBody(PlayState& state) {
   const uint8_t length = state.header.wormLength;
   uint8_t* cell = state.grid.cells;
   for (int x = 1; x <= kGridWidth; ++x) {
     for (int y = 1; y <= kGridHeight; ++y, ++cell) {
-      uint8_t v = *cell;
-      if (v > 0 && v < kCellOldest) {
-        ++v;
-        *cell = v;
-        if (v < 4) {
-          drawTileOver(kBodyTile, 0, static_cast<int16_t>(5 * x), static_cast<int16_t>(5 * y),
-                       backBuffer, display);
-        }
+      const uint8_t change = ageCell(*cell, length);
+      const int16_t px = cellLeft(x);
+      const int16_t py = cellTop(y);
+      if (change & kCellAged) {
+        // The value the cell aged to, also when the same tick cleared it.
+        const uint8_t v = (change & kCellCleared) ? length : *cell;
+        if (v < 4) drawTileOver(kBodyTile, 0, px, py, backBuffer, display);
         setMinimap(x, y, static_cast<uint8_t>(std::abs(47 - v % 94) + 1));
       }
-      if (v == length) {
-        *cell = kCellEmpty;
-        const auto px = static_cast<int16_t>(5 * x);
-        const auto py = static_cast<int16_t>(5 * y);
-        showRect(px, py, static_cast<int16_t>(px + 4), static_cast<int16_t>(py + 4), backBuffer);
+      if (change & kCellCleared) {
+        showRect(px, py, static_cast<int16_t>(px + kTileSize - 1),
+                 static_cast<int16_t>(py + kTileSize - 1), backBuffer);
         setMinimap(x, y, getPixel(px, py, backBuffer));
       }
     }
@@ -97,7 +97,7 @@ void ageBody(PlayState& state) {
 }  // namespace
 
 uint8_t cellAt(const PlayState& state, int x, int y) {
-  return insideGrid(x, y) ? state.grid.at(x, y) : 255;
+  return insideGrid(x, y) ? state.grid.at(x, y) : kCellOutside;
 }
 
 uint8_t readSteering(uint8_t& direction) {
@@ -114,27 +114,28 @@ uint8_t readSteering(uint8_t& direction) {
   if (key == '8') direction = kUp;
   if (key == '2') direction = kDown;
 
-  if ((direction == kLeft && key == 77) || (direction == kRight && key == 75) ||
-      (direction == kUp && key == 80) || (direction == kDown && key == 72)) {
+  if ((direction == kLeft && key == kScanRight) || (direction == kRight && key == kScanLeft) ||
+      (direction == kUp && key == kScanDown) || (direction == kDown && key == kScanUp)) {
     key = kNoKey;
   }
-  if (key == 75) direction = kLeft;
-  if (key == 77) direction = kRight;
-  if (key == 72) direction = kUp;
-  if (key == 80) direction = kDown;
+  if (key == kScanLeft) direction = kLeft;
+  if (key == kScanRight) direction = kRight;
+  if (key == kScanUp) direction = kUp;
+  if (key == kScanDown) direction = kDown;
   return key;
 }
 
 void animatePalette(uint8_t flags) {
   if (!testBit(flags, paletteShift)) {
-    for (uint8_t i = 0; i < 4; ++i) {
+    for (uint8_t i = 0; i < kFireColours; ++i) {
       const auto red = static_cast<uint8_t>(43 + Random(20));
       const auto green = static_cast<uint8_t>(Random(40));
       const auto blue = static_cast<uint8_t>(Random(10));
-      writeDacEntry(static_cast<uint8_t>(249 + i), red, green, blue);
+      writeDacEntry(static_cast<uint8_t>(kFireColour + i), red, green, blue);
     }
-    for (uint8_t i = 0; i < 3; ++i) {
-      writeDacEntry(static_cast<uint8_t>(253 + i), 0, 5, static_cast<uint8_t>(50 + Random(4)));
+    for (uint8_t i = 0; i < kWaterColours; ++i) {
+      writeDacEntry(static_cast<uint8_t>(kWaterColour + i), 0, 5,
+                    static_cast<uint8_t>(50 + Random(4)));
     }
     return;
   }
@@ -172,38 +173,36 @@ bool playTick(PlayState& state, uint16_t& score) {
   const int hx = h.startX;
   const int hy = h.startY;
 
-  spawnFruit(state);
+  // A fruit that spawns on the cell the head just entered is eaten at once.
+  showSpawnedFruit(state);
 
   if (score >= kSkipPrice && key == kKeyEnter && !testBit(h.flags, cantSkipLevel)) {
     state.eaten = h.pointNeeded;
     score = static_cast<uint16_t>(score - kSkipPrice);
   }
 
-  const uint8_t under = cellAt(state, hx, hy);
-  if (under == kCellFruit || under == kCellFruit + 1) {
+  if (eatFruit(state, hx, hy)) {
     ++score;
-    state.grid.at(hx, hy) = kCellEmpty;
-    h.wormLength = static_cast<uint8_t>(h.wormLength + h.pointAdd);
-    if (state.spawned != 0) --state.spawned;
-    ++state.eaten;
-    drawNumber5(263, 92, score, backBuffer, getPixel(319, 159, backBuffer));
+    drawNumber5(kScoreNumber.x, kScoreNumber.y, score, backBuffer, worldScoreOffset(backBuffer));
   }
 
+  // Eating comes first: the last fruit eaten as the time runs out still completes
+  // the level, and the death's penalty is taken as well.
   if (testBit(h.flags, timeLeft) && state.timeLimit == state.tick) key = kDeathKey;
-  if (cellAt(state, hx, hy) > 2) key = kDeathKey;
-  if (insideGrid(hx, hy)) state.grid.at(hx, hy) = kCellHead;
+  if (headEnters(state, hx, hy)) key = kDeathKey;
 
   ageBody(state);
 
   const auto remaining = static_cast<uint8_t>(h.pointNeeded - state.eaten);
-  rollDigit(state.unitsRow, static_cast<uint8_t>(144 - 12 * (remaining % 10)), 286);
-  rollDigit(state.tensRow, static_cast<uint8_t>(144 - 12 * ((remaining / 10) % 10)), 274);
+  rollDigit(state.unitsRow, static_cast<uint8_t>(digitTop(remaining % 10)), kCounterUnits);
+  rollDigit(state.tensRow, static_cast<uint8_t>(digitTop((remaining / 10) % 10)), kCounterTens);
 
   if (state.direction != kStanding) state.lastDirection = state.direction;
-  drawHead(state, static_cast<uint8_t>(61 - state.lastDirection), true);
+  drawHead(state, headTile(state.lastDirection), true);
 
   if (testBit(h.flags, timeLeft)) {
-    drawNumber5(263, 58, static_cast<uint16_t>(state.timeLimit - state.tick), backBuffer, 0);
+    drawNumber5(kTimeNumber.x, kTimeNumber.y, static_cast<uint16_t>(state.timeLimit - state.tick),
+                backBuffer, 0);
   }
   if (state.started) ++state.tick;
 
@@ -231,18 +230,19 @@ PlayResult endAttempt(const PlayState& state, uint8_t& levelNumber, uint16_t& sc
     }
   }
   if (died) {
-    drawHead(state, 62, false);
+    drawHead(state, kDeathTileFirst, false);
     scaledDelay(80);
-    drawHead(state, 61, false);
+    drawHead(state, kDeathTileLast, false);
     scaledDelay(80);
   }
-  rememberCounterRows(state.unitsRow, state.tensRow);
   return result;
 }
 
 PlayResult playLevel(uint8_t entryKind, uint8_t& levelNumber, uint16_t& score,
                      const PlayFiles& files) {
-  static PlayState state;  // kept off the stack; one attempt runs at a time
+  // Kept off the stack, and from one attempt to the next: a retry or the next
+  // level starts its fruit counter from the rows this one left.
+  static PlayState state;
   setUpLevel(entryKind, levelNumber, score, files, state);
   bool ended = false;
   while (!ended) {

@@ -11,25 +11,20 @@
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/pc.h"
+#include "play/cellcodes.h"
 #include "play/playfield.h"
+#include "play/playpanel.h"
 #include "play/playstate.h"
+#include "play/worldpicture.h"
 
 namespace {
 
 constexpr uint8_t kRetryEntry = 1;
 constexpr uint8_t kFirstOfRunEntry = 3;
-constexpr uint8_t kObstacleMinimapColour = 30;
-constexpr uint8_t kCurtainColour = 166;
-constexpr uint8_t kPanelTextColour = 43;
-constexpr uint8_t kRingColour = 32;
-
-// Where the fruit counter stood at the end of the last attempt; kinds 1 and 2
-// start rolling from there, as the counter on the screen still shows it.
-uint8_t lastUnitsRow = 145;
-uint8_t lastTensRow = 145;
 
 void setMinimap(int x, int y, uint8_t colour) {
-  putPixel(static_cast<int16_t>(261 + x), static_cast<int16_t>(154 + y), colour, display);
+  putPixel(static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y),
+           colour, display);
 }
 
 const char* paletteFileOf(uint8_t flags) {
@@ -39,32 +34,129 @@ const char* paletteFileOf(uint8_t flags) {
   return choice ? "zorpfx.pal" : "zorpfx1.pal";
 }
 
-
 void drawCounterDigits(uint8_t unitsRow, uint8_t tensRow) {
-  blitAdd(286, 123, 308, unitsRow, 319, static_cast<int16_t>(unitsRow + 11), 0, backBuffer,
-          display);
-  blitAdd(274, 123, 308, tensRow, 319, static_cast<int16_t>(tensRow + 11), 0, backBuffer,
-          display);
+  blitAdd(kCounterUnits.x, kCounterUnits.y, kDigitStripLeft, unitsRow, kDigitStripRight,
+          static_cast<int16_t>(unitsRow + kDigitHeight - 1), 0, backBuffer, display);
+  blitAdd(kCounterTens.x, kCounterTens.y, kDigitStripLeft, tensRow, kDigitStripRight,
+          static_cast<int16_t>(tensRow + kDigitHeight - 1), 0, backBuffer, display);
+}
+
+// Obstacles go into the background, so that every later redraw of a cell from the
+// backBuffer shows them; each becomes its play value. Until the tiles' own colours
+// are set at the end of the set-up, the minimap marks obstacles in one colour and
+// shows the background elsewhere.
+void drawObstacles(PlayState& state) {
+  for (int x = 1; x <= kGridWidth; ++x) {
+    for (int y = 1; y <= kGridHeight; ++y) {
+      uint8_t& cell = state.grid.at(x, y);
+      if (isObstacleCode(cell)) {
+        const uint8_t block =
+            cell == kCodeColourBlock ? static_cast<uint8_t>(Random(kColourBlocks)) : 0;
+        drawTile(cell, block, cellLeft(x), cellTop(y), backBuffer, backBuffer);
+        cell = playValueOf(cell);
+        setMinimap(x, y, kMinimapObstacleColour);
+      } else {
+        setMinimap(x, y, getPixel(cellLeft(x), cellTop(y), backBuffer));
+      }
+    }
+  }
+}
+
+// The picture marks fire and water with their first colour; each pixel starts at a
+// random colour of its range, so that the palette animation makes them flicker.
+void scatterFireAndWater() {
+  for (int16_t x = kFieldArea.x1; x <= kFieldArea.x2; ++x) {
+    for (int16_t y = kFieldArea.y1; y <= kFieldArea.y2; ++y) {
+      const uint8_t p = getPixel(x, y, backBuffer);
+      if (p == kFireColour) {
+        putPixel(x, y, static_cast<uint8_t>(kFireColour + Random(kFireColours)), backBuffer);
+      } else if (p == kWaterColour) {
+        putPixel(x, y, static_cast<uint8_t>(kWaterColour + Random(kWaterColours)), backBuffer);
+      }
+    }
+  }
+}
+
+// The field appears column by column. A waiting key (left unread, the flush at the
+// end drops it) takes out the remaining pauses; a retry has none.
+void revealField(bool paced) {
+  for (int16_t x = kFieldArea.x1; x <= kFieldArea.x2; ++x) {
+    if (paced && !pc::keyPressed()) scaledDelay(10);
+    showRect(x, kFieldArea.y1, x, kFieldArea.y2, backBuffer);
+  }
+}
+
+// A level without a time limit has no use for the time panel: two curtains close
+// it from both sides. A timed one gets its captions, drawn with the font loaded
+// into a corner of the backBuffer that the play no longer reads.
+void prepareTimePanel(bool timed, const std::string& dataPrefix) {
+  const PictureRect& panel = kTimePanel;
+  if (!timed) {
+    for (int16_t i = 1; i <= kCurtainSteps; ++i) {
+      fillRect(panel.x1, panel.y1, static_cast<int16_t>(panel.x1 + i), panel.y2, kCurtainColour,
+               display);
+      fillRect(static_cast<int16_t>(panel.x2 - i), panel.y1, panel.x2, panel.y2, kCurtainColour,
+               display);
+      if (!pc::keyPressed()) scaledDelay(30);
+    }
+    return;
+  }
+  fillRect(panel.x1, panel.y1, panel.x2, panel.y2, 0, display);
+  loadFont(dataPrefix + "temp.gly", kPanelFont.x, kPanelFont.y, backBuffer);
+  for (const PanelCaption& caption : kTimeCaptions) {
+    drawTextCentredGlow(caption.text, kPanelFont.x, kPanelFont.y, panel.x1, panel.x2, caption.y,
+                        caption.spacing, 1, 1, kPanelTextColour, backBuffer, display);
+  }
+}
+
+// Rings that shrink onto the start cell show the player where the worm stands.
+void showTargetRings(const LevelHeader& header) {
+  const int16_t cx = static_cast<int16_t>(cellLeft(header.startX) + 2);
+  const int16_t cy = static_cast<int16_t>(cellTop(header.startY) + 2);
+  for (int16_t n = kRingFirst; n >= kRingLast; --n) {
+    const int16_t radius = static_cast<int16_t>(5 * n);
+    drawTargetRing(cx, cy, radius, kRingColour);
+    scaledDelay(40);
+    eraseTargetRing(cx, cy, radius, backBuffer);
+  }
+}
+
+// Pre-placed fruit is drawn on the display only, not into the background, since
+// eating it must leave the background behind; it becomes its play value. Fruit and
+// obstacles then get their tiles' colours on the minimap.
+void placeFruitAndColourMinimap(PlayState& state) {
+  for (int x = 1; x <= kGridWidth; ++x) {
+    for (int y = 1; y <= kGridHeight; ++y) {
+      uint8_t& cell = state.grid.at(x, y);
+      if (isFruitCode(cell)) {
+        drawTile(cell, 0, cellLeft(x), cellTop(y), backBuffer, display);
+        cell = playValueOf(cell);
+      }
+      if (cell > kCellOldest) setMinimap(x, y, minimapColour(tileOfValue(cell), backBuffer));
+    }
+  }
 }
 
 }  // namespace
-
-void rememberCounterRows(uint8_t unitsRow, uint8_t tensRow) {
-  lastUnitsRow = unitsRow;
-  lastTensRow = tensRow;
-}
 
 void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const PlayFiles& files,
                 PlayState& state) {
   const bool full = entryKind != kRetryEntry;
   const std::string data = files.dataPrefix;
+  // The fruit counter continues from the rows the last attempt left in the state,
+  // which is what the screen still shows; a campaign's first level rolls it in
+  // from below 0.
+  const bool firstOfRun = entryKind == kFirstOfRunEntry;
+  const uint8_t unitsRow = firstOfRun ? kCounterStartRow : state.unitsRow;
+  const uint8_t tensRow = firstOfRun ? kCounterStartRow : state.tensRow;
   state = PlayState{};
 
-  // 1. The level file.
+  // Every attempt reads the level afresh: the play changes the grid it runs on.
   readLevelFile(numberedName(files.levelPrefix, levelNumber), state.header, state.grid);
   const uint8_t flags = state.header.flags;
 
-  // 2. The world picture and the palette, faded in over what the display shows.
+  // A new level brings its world picture into the backBuffer and fades to its
+  // palette over what the display still shows; a retry keeps both.
   if (full) {
     loadPicture(numberedName(data + "zor1.", state.header.world), backBuffer);
     loadPalette(data + paletteFileOf(flags));
@@ -72,106 +164,37 @@ void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const Pl
     fadeToPalette(5);
   }
 
-  // 3. The background.
+  // The backBuffer's field becomes the level's background, the one every cell is
+  // redrawn from during the play.
   drawBackground(flags, backBuffer);
+  drawObstacles(state);
+  scatterFireAndWater();
+  revealField(full);
 
-  // 4. Obstacles into the background; the minimap marks them until step 10.
-  for (int x = 1; x <= kGridWidth; ++x) {
-    for (int y = 1; y <= kGridHeight; ++y) {
-      uint8_t& cell = state.grid.at(x, y);
-      if (cell > 2) {
-        const uint8_t block = cell == 22 ? static_cast<uint8_t>(Random(15)) : 0;
-        drawTile(cell, block, static_cast<int16_t>(5 * x), static_cast<int16_t>(5 * y),
-                 backBuffer, backBuffer);
-        cell = static_cast<uint8_t>(cell - 57);
-        setMinimap(x, y, kObstacleMinimapColour);
-      } else {
-        setMinimap(x, y, getPixel(static_cast<int16_t>(5 * x), static_cast<int16_t>(5 * y),
-                                  backBuffer));
-      }
-    }
-  }
-
-  // 6. Fire and water colours start at random places of their ranges.
-  for (int16_t x = 5; x <= 254; ++x) {
-    for (int16_t y = 5; y <= 194; ++y) {
-      const uint8_t p = getPixel(x, y, backBuffer);
-      if (p == 249) {
-        putPixel(x, y, static_cast<uint8_t>(249 + Random(4)), backBuffer);
-      } else if (p == 253) {
-        putPixel(x, y, static_cast<uint8_t>(253 + Random(3)), backBuffer);
-      }
-    }
-  }
-
-  // 7. Column reveal; a waiting key (left unread) drops the remaining pauses.
-  for (int16_t x = 5; x <= 254; ++x) {
-    if (full && !pc::keyPressed()) scaledDelay(10);
-    showRect(x, 5, x, 194, backBuffer);
-  }
-
-  // 8. The standing head.
+  // The worm stands on its start cell, its head turned a random way.
   state.lastDirection = static_cast<uint8_t>(1 + Random(4));
   if (cellOnScreen(state.header.startX, state.header.startY)) {
-    drawTileOver(static_cast<uint8_t>(61 - state.lastDirection), 0,
-                 static_cast<int16_t>(5 * state.header.startX),
-                 static_cast<int16_t>(5 * state.header.startY), backBuffer, display);
+    drawTileOver(headTile(state.lastDirection), 0, cellLeft(state.header.startX),
+                 cellTop(state.header.startY), backBuffer, display);
   }
 
-  // 9. The time panel and the rings around the start.
   if (full) {
-    if (!testBit(flags, timeLeft)) {
-      for (int16_t i = 1; i <= 26; ++i) {
-        fillRect(262, 22, static_cast<int16_t>(262 + i), 70, kCurtainColour, display);
-        fillRect(static_cast<int16_t>(313 - i), 22, 313, 70, kCurtainColour, display);
-        if (!pc::keyPressed()) scaledDelay(30);
-      }
-    } else {
-      fillRect(262, 22, 313, 70, 0, display);
-      loadFont(data + "temp.gly", 270, 5, backBuffer);
-      drawTextCentredGlow("time", 270, 5, 262, 313, 28, 3, 1, 1, kPanelTextColour, backBuffer,
-                          display);
-      drawTextCentredGlow("left", 270, 5, 262, 313, 42, 2, 1, 1, kPanelTextColour, backBuffer,
-                          display);
-    }
-    const int16_t cx = static_cast<int16_t>(5 * state.header.startX + 2);
-    const int16_t cy = static_cast<int16_t>(5 * state.header.startY + 2);
-    for (int16_t n = 10; n >= 2; --n) {
-      const int16_t radius = static_cast<int16_t>(5 * n);
-      drawTargetRing(cx, cy, radius, kRingColour);
-      scaledDelay(40);
-      eraseTargetRing(cx, cy, radius, backBuffer);
-    }
+    prepareTimePanel(testBit(flags, timeLeft), data);
+    showTargetRings(state.header);
   }
 
-  // 10. Pre-placed fruit, and the minimap colours of fruit and obstacles.
-  for (int x = 1; x <= kGridWidth; ++x) {
-    for (int y = 1; y <= kGridHeight; ++y) {
-      uint8_t& cell = state.grid.at(x, y);
-      if (cell == 1 || cell == 2) {
-        drawTile(cell, 0, static_cast<int16_t>(5 * x), static_cast<int16_t>(5 * y), backBuffer,
-                 display);
-        cell = static_cast<uint8_t>(cell - 57);
-      }
-      if (cell > kCellOldest) {
-        setMinimap(x, y, minimapColour(static_cast<uint8_t>(cell - 199), backBuffer));
-      }
-    }
-  }
+  placeFruitAndColourMinimap(state);
 
-  // 11. Keys typed during the set-up are dropped.
+  // Keys typed during the show do not steer the worm.
   flushKeyboard();
 
-  // 12. The fruit counter.
-  if (entryKind == kFirstOfRunEntry) rememberCounterRows(145, 145);
-  state.unitsRow = lastUnitsRow;
-  state.tensRow = lastTensRow;
+  state.unitsRow = unitsRow;
+  state.tensRow = tensRow;
   drawCounterDigits(state.unitsRow, state.tensRow);
 
-  // 13. The score.
-  drawNumber5(263, 92, score, backBuffer, getPixel(319, 159, backBuffer));
+  drawNumber5(kScoreNumber.x, kScoreNumber.y, score, backBuffer, worldScoreOffset(backBuffer));
 
-  // 14. The rest of the play state: nothing spawned or eaten, standing, not started.
-  state.timeLimit = static_cast<uint16_t>(256 * getPixel(317, 159, backBuffer) +
-                                          getPixel(318, 159, backBuffer));
+  // The rest of the state starts as PlayState has it: nothing spawned or eaten,
+  // standing, the clock not started.
+  state.timeLimit = worldTimeLimit(backBuffer);
 }

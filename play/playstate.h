@@ -6,15 +6,9 @@
 
 #include <cstdint>
 
+#include "play/cellcodes.h"
 #include "play/levelfile.h"
 #include "play/playlevel.h"
-
-// Play values of the cells. Worm cells age from 2 upwards; 199 no longer ages.
-inline constexpr uint8_t kCellEmpty = 0;
-inline constexpr uint8_t kCellHead = 1;
-inline constexpr uint8_t kCellOldest = 199;
-inline constexpr uint8_t kCellFruit = 200;   // 200 and 201: the two kinds of fruit
-inline constexpr uint8_t kCellWall = 202;    // 202 .. 255: obstacles, file code + 199
 
 // Key codes of a tick.
 inline constexpr uint8_t kNoKey = 48;        // the character "0"
@@ -24,6 +18,11 @@ inline constexpr uint8_t kKeyEscape = 27;
 inline constexpr uint8_t kKeySpace = 32;
 inline constexpr uint8_t kKeyGrantStop = 151;  // extended code: the worm may stop
 inline constexpr uint8_t kKeyComplete = 152;   // extended code: the level is done
+// Second codes of the cursor keys, which steer like the keypad's 4, 6, 8 and 2.
+inline constexpr uint8_t kScanUp = 72;
+inline constexpr uint8_t kScanLeft = 75;
+inline constexpr uint8_t kScanRight = 77;
+inline constexpr uint8_t kScanDown = 80;
 
 // Directions; the head tile of direction d is 61 - d.
 inline constexpr uint8_t kStanding = 0;
@@ -32,7 +31,6 @@ inline constexpr uint8_t kRight = 2;
 inline constexpr uint8_t kUp = 3;
 inline constexpr uint8_t kDown = 4;
 
-inline constexpr uint8_t kBodyTile = 63;
 inline constexpr uint16_t kSkipPrice = 350;
 
 struct PlayState {
@@ -48,15 +46,21 @@ struct PlayState {
   bool started = false;
   uint16_t timeLimit = 0;
   uint8_t key = kNoKey;       // the key of the last tick
-  uint8_t unitsRow = 145;     // digitStrip rows shown by the fruit counter
-  uint8_t tensRow = 145;
+  uint8_t unitsRow = 145;     // digitStrip rows shown by the fruit counter, kept
+  uint8_t tensRow = 145;      // from one attempt to the next
 };
 
 // Whether the 5 x 5 block of cell (x, y) lies on the screen. A head outside the
 // grid is still drawn where its cell would be, but never wrapped onto other pixels.
 inline bool cellOnScreen(int x, int y) { return 5 * x + 4 < 320 && 5 * y + 4 < 200; }
 
-// The cell (x, y) of the grid; every cell outside 1..50 x 1..38 reads as an obstacle.
+inline bool insideGrid(int x, int y) {
+  return x >= 1 && x <= kGridWidth && y >= 1 && y <= kGridHeight;
+}
+
+// The cell (x, y) of the grid; every cell outside 1..50 x 1..38 reads as an obstacle
+// (kCellOutside), so the head dies there instead of leaving the grid.
+inline constexpr uint8_t kCellOutside = 255;
 uint8_t cellAt(const PlayState& state, int x, int y);
 
 // Reads one key (or one extended pair) if one waits; a reversal onto the neck
@@ -66,12 +70,11 @@ uint8_t readSteering(uint8_t& direction);
 // Fire and water flicker, or the whole colour table cycles with paletteShift.
 void animatePalette(uint8_t flags);
 
-// Reads the level and prepares the screen and the state for the first tick.
+// Reads the level and prepares the screen and the state for the first tick. For
+// entry kinds 1 and 2 the fruit counter starts from the rows that state holds
+// from the last attempt; kind 3 starts both at 145. Nothing else of state is kept.
 void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const PlayFiles& files,
                 PlayState& state);
-
-// The fruit counter's rows that the next attempt of kind 1 or 2 starts from.
-void rememberCounterRows(uint8_t unitsRow, uint8_t tensRow);
 
 // One tick without its closing delay; true when the attempt ends with it.
 bool playTick(PlayState& state, uint16_t& score);

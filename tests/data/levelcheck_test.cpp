@@ -5,6 +5,7 @@
 #include <functional>
 #include <tuple>
 
+#include "play/worldpicture.h"
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
 #include "tools/wormdata/levelcheck.h"
@@ -62,8 +63,7 @@ class LevelChecker : public testsupport::ScratchTest {
   // A world picture with the given time limit in ticks.
   void writeWorld(int number, int limit) {
     std::vector<uint8_t> picture(64001, 0);
-    picture[159 * 320 + 317] = static_cast<uint8_t>(limit / 256);
-    picture[159 * 320 + 318] = static_cast<uint8_t>(limit % 256);
+    setWorldSettings(static_cast<uint16_t>(limit), 0, picture.data());
     std::ofstream("zor1." + std::to_string(number), std::ios::binary)
         .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
   }

@@ -7,6 +7,9 @@
 #include <functional>
 #include <set>
 
+#include "play/cellcodes.h"
+#include "play/playpanel.h"
+#include "play/worldpicture.h"
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
 #include "tools/wormdata/levelsource.h"
@@ -86,30 +89,35 @@ TEST(WorldPictures, RegionsHoldWhatPlayReads) {
     ASSERT_GE(w.size(), 64001u) << n;
     auto px = [&](int x, int y) { return w[static_cast<size_t>(y * 320 + x)]; };
     const std::string world = "world " + std::to_string(n) + ": ";
-    EXPECT_GT(256 * px(317, 159) + px(318, 159), 0) << world << "no time limit";
-    for (int x = 308; x <= 319; ++x) EXPECT_EQ(px(x, 156), 0) << world << "row 156 at x " << x;
-    for (int t = 1; t <= 56; ++t) EXPECT_NE(px(5 * t + 2, 2), 0) << world << "tile " << t << " centre";
-    for (int i = 0; i < 5; ++i)
-      for (int j = 0; j < 5; ++j) EXPECT_LE(px(110 + i, j), 15) << world << "tile 22 colour";
+    EXPECT_GT(worldTimeLimit(w.data()), 0) << world << "no time limit";
+    for (int x = kDigitStripLeft; x <= kDigitStripRight; ++x)
+      EXPECT_EQ(px(x, digitTop(0) + kDigitHeight), 0) << world << "row 156 at x " << x;
+    for (int t = 1; t <= kCodeLastObstacle; ++t) {
+      const PicturePoint centre = tileCentre(static_cast<uint8_t>(t));
+      EXPECT_NE(px(centre.x, centre.y), 0) << world << "tile " << t << " centre";
+    }
+    const PictureRect block = tileRect(kCodeColourBlock);
+    for (int i = block.x1; i <= block.x2; ++i)
+      for (int j = block.y1; j <= block.y2; ++j) EXPECT_LE(px(i, j), 15) << world << "tile 22 colour";
     // Digits: ink inside columns 310..317 with blank top and bottom rows, and
     // the score's colour offset never turning ink black or into fire and water.
-    const uint8_t offset = px(319, 159);
+    const uint8_t offset = worldScoreOffset(w.data());
     for (int d = 0; d <= 9; ++d) {
-      const int top = 144 - 12 * d;
+      const int top = digitTop(d);
       int ink = 0;
       for (int y = top; y <= top + 11; ++y) {
-        EXPECT_EQ(px(309, y), 0) << world << "digit " << d;
-        EXPECT_EQ(px(318, y), 0) << world << "digit " << d;
-        for (int x = 309; x <= 318; ++x) {
+        EXPECT_EQ(px(kNumberDigitLeft, y), 0) << world << "digit " << d;
+        EXPECT_EQ(px(kNumberDigitRight, y), 0) << world << "digit " << d;
+        for (int x = kNumberDigitLeft; x <= kNumberDigitRight; ++x) {
           const uint8_t p = px(x, y);
           if (p == 0) continue;
           ++ink;
           const uint8_t shown = static_cast<uint8_t>(p + offset);
-          EXPECT_TRUE(shown != 0 && shown < 249) << world << "digit " << d << " ink " << int(p);
-          EXPECT_LT(p, 249) << world << "digit " << d;
+          EXPECT_TRUE(shown != 0 && shown < kFireColour) << world << "digit " << d << " ink " << int(p);
+          EXPECT_LT(p, kFireColour) << world << "digit " << d;
         }
       }
-      for (int x = 309; x <= 318; ++x) {
+      for (int x = kNumberDigitLeft; x <= kNumberDigitRight; ++x) {
         EXPECT_EQ(px(x, top), 0) << world << "digit " << d << " top row";
         EXPECT_EQ(px(x, top + 11), 0) << world << "digit " << d << " bottom row";
       }
@@ -119,12 +127,13 @@ TEST(WorldPictures, RegionsHoldWhatPlayReads) {
     for (int t : {1, 2, 57, 58, 59, 60, 61, 62}) {
       bool transparent = false;
       for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 5; ++j) transparent = transparent || px(5 * t + i, j) == 0;
+        for (int j = 0; j < 5; ++j)
+          transparent = transparent || px(tileRect(static_cast<uint8_t>(t)).x1 + i, j) == 0;
       EXPECT_TRUE(transparent) << world << "tile " << t << " has no transparent pixel";
     }
     if (pictureWorlds.count(n)) {
-      for (int x = 300; x <= 319; ++x)
-        for (int y = 160; y <= 199; ++y) {
+      for (int x = kTextureLeft; x < kTextureLeft + kTextureSize; ++x)
+        for (int y = kTextureATop; y < kTextureBTop + kTextureSize; ++y) {
           EXPECT_GT(px(x, y), 1) << world << "texture at " << x << "," << y;
         }
     }
@@ -139,8 +148,14 @@ TEST(FramePicture, LeavesThePlayAreasBlackAndAvoidsTheAnimatedColours) {
   struct Box { int x1, y1, x2, y2; };
   // The time panel, the score, the fruit counter and the map lie on black, so
   // the digits' black background and the map's empty cells blend in.
-  for (const Box& b : {Box{262, 22, 313, 70}, Box{263, 92, 312, 103}, Box{274, 123, 297, 134},
-                       Box{262, 155, 311, 192}}) {
+  const PictureRect& panel = kTimePanel;
+  const Box score{kScoreNumber.x, kScoreNumber.y, kScoreNumber.x + 5 * kNumberDigitWidth - 1,
+                  kScoreNumber.y + kDigitHeight - 1};
+  const Box counter{kCounterTens.x, kCounterTens.y, kCounterUnits.x + kDigitHeight - 1,
+                    kCounterTens.y + kDigitHeight - 1};
+  const Box minimap{kMinimapOrigin.x + 1, kMinimapOrigin.y + 1, kMinimapOrigin.x + kGridWidth,
+                    kMinimapOrigin.y + kGridHeight};
+  for (const Box& b : {Box{panel.x1, panel.y1, panel.x2, panel.y2}, score, counter, minimap}) {
     for (int x = b.x1; x <= b.x2; ++x)
       for (int y = b.y1; y <= b.y2; ++y) ASSERT_EQ(px(x, y), 0) << x << "," << y;
   }

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "gfxcore/font.h"
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
+#include "tools/wormdata/canvas.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
 #include "tools/wormdata/palettesource.h"
@@ -28,20 +30,34 @@ uint8_t column(const std::vector<uint8_t>& font, int g, int j) {
   return font[static_cast<size_t>((g - 1) * 8 + j)];
 }
 
+// The index of glyph g's last lit column, 0 when it has none.
+int lastColumn(const std::vector<uint8_t>& font, int g) {
+  int last = 0;
+  for (int j = 0; j < 8; ++j)
+    if (column(font, g, j) != 0) last = j;
+  return last;
+}
+
+// The width the programs measure for a character, with the font placed as they load it.
+int programWidth(const PlacedFont& font, char c) {
+  PlacedFont copy = font;
+  return glyphWidth(static_cast<uint8_t>(c), font.x, font.y, copy.strip.buffer());
+}
+
 TEST(Font, HoldsFortyGlyphsInTheProgramsNumbering) {
   const std::vector<uint8_t> font = shippedFont();
   EXPECT_EQ(font.size(), 40u * 8);
   const std::vector<std::pair<char, int>> numbering = {
       {'A', 1}, {'a', 1}, {'Z', 26}, {'z', 26}, {'0', 27}, {'9', 36}, {'!', 33},
       {'%', 37}, {'&', 38}, {'\'', 39}, {'(', 40}};
-  for (const auto& [ch, g] : numbering) EXPECT_EQ(fontGlyphIndex(static_cast<uint8_t>(ch)), g) << ch;
+  for (const auto& [ch, g] : numbering) EXPECT_EQ(glyphIndex(static_cast<uint8_t>(ch)), g) << ch;
 }
 
 TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
   const std::vector<uint8_t> font = shippedFont();
   for (int g = 1; g <= 40; ++g) {
     EXPECT_NE(column(font, g, 0), 0) << "glyph " << g << " does not start at column 0";
-    EXPECT_LE(fontGlyphLastColumn(font, g), 5) << "glyph " << g;
+    EXPECT_LE(lastColumn(font, g), 5) << "glyph " << g;
   }
   // Letters and digits stand on row 7, the row of the full stop, and are all eight rows
   // high, so that the gaps between their strokes stay open when drawn thickened.
@@ -52,8 +68,8 @@ TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
     EXPECT_NE(rows & 0x80, 0) << "glyph " << g;
   }
   const std::vector<std::pair<char, int>> widths = {{'I', 2}, {'M', 5}, {'1', 2}, {'%', 5}, {'(', 0}};
-  for (const auto& [ch, w] : widths)
-    EXPECT_EQ(fontGlyphLastColumn(font, fontGlyphIndex(static_cast<uint8_t>(ch))), w) << ch;
+  const PlacedFont placed = placeFont(font);
+  for (const auto& [ch, w] : widths) EXPECT_EQ(programWidth(placed, ch), w) << ch;
 }
 
 TEST(Font, MarksLookAsTheTextsMeanThem) {
@@ -62,7 +78,7 @@ TEST(Font, MarksLookAsTheTextsMeanThem) {
   uint8_t dashRows = 0;
   for (int j = 0; j < 8; ++j) dashRows = static_cast<uint8_t>(dashRows | column(font, 38, j));
   EXPECT_EQ(__builtin_popcount(dashRows), 1);
-  EXPECT_GE(fontGlyphLastColumn(font, 38), 2);
+  EXPECT_GE(lastColumn(font, 38), 2);
   EXPECT_EQ(__builtin_popcount(column(font, 40, 0)), 2);
 }
 
@@ -70,11 +86,9 @@ TEST(Font, LongestEditorLineFitsTheScreen) {
   const std::vector<uint8_t> font = shippedFont();
   // The bold measure: last lit column + 1 per character (space 8, full stop 2), plus spacing.
   const std::string text = "must use debug then save.";
+  const PlacedFont placed = placeFont(font);
   int width = 0;
-  for (char c : text) {
-    const int w = c == ' ' ? 8 : c == '.' ? 2 : fontGlyphLastColumn(font, fontGlyphIndex(static_cast<uint8_t>(c)));
-    width += w + 1 + 5;
-  }
+  for (char c : text) width += programWidth(placed, c) + 1 + 5;
   EXPECT_LE(width, 320);
 }
 

@@ -10,6 +10,7 @@
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "play/playfield.h"
+#include "play/worldpicture.h"
 
 namespace playfixture {
 
@@ -42,28 +43,26 @@ std::vector<uint8_t> worldPicture(const World& world) {
           v = corner ? 0 : kBodyColour;
         }
         if (t == kHollowTile) v = (j == 0 || (i == 2 && j == 2) || (j == 1 && i < 3)) ? 0 : 105;
-        put(5 * t + i, j, v);
+        put(tileRect(static_cast<uint8_t>(t)).x1 + i, j, v);
       }
     }
   }
   put(5 * kHollowTile + 3, 1, 55);  // the hollow tile's first lit pixel in reading order
-  for (int x = 5; x <= 254; ++x) {
-    for (int y = 5; y <= 194; ++y) put(x, y, world.fieldColour);
+  for (int x = kFieldArea.x1; x <= kFieldArea.x2; ++x) {
+    for (int y = kFieldArea.y1; y <= kFieldArea.y2; ++y) put(x, y, world.fieldColour);
   }
   for (int i = 0; i < 20; ++i) {
     for (int j = 0; j < 20; ++j) {
-      put(300 + i, 160 + j, textureA(i, j));
-      put(300 + i, 180 + j, textureB(i, j));
+      put(kTextureLeft + i, kTextureATop + j, textureA(i, j));
+      put(kTextureLeft + i, kTextureBTop + j, textureB(i, j));
     }
   }
   for (int d = 0; d <= 9; ++d) {
     for (int c = 0; c < 12; ++c) {
-      for (int r = 0; r < 12; ++r) put(308 + c, 144 - 12 * d + r, digitPixel(d, c, r));
+      for (int r = 0; r < 12; ++r) put(kDigitStripLeft + c, digitTop(d) + r, digitPixel(d, c, r));
     }
   }
-  put(317, 159, static_cast<uint8_t>(world.timeLimit >> 8));
-  put(318, 159, static_cast<uint8_t>(world.timeLimit & 0xFF));
-  put(319, 159, world.scoreOffset);
+  setWorldSettings(world.timeLimit, world.scoreOffset, p.data());
   return p;
 }
 

@@ -28,8 +28,8 @@ inline uint8_t textureB(int i, int j) { return static_cast<uint8_t>(40 + (3 * i 
 uint8_t digitPixel(int d, int c, int r);
 
 struct World {
-  uint16_t timeLimit = 300;   // pixels (317, 159) and (318, 159)
-  uint8_t scoreOffset = 4;    // pixel (319, 159)
+  uint16_t timeLimit = 300;   // the settings pixels (worldpicture.h)
+  uint8_t scoreOffset = 4;
   uint8_t fieldColour = 0;    // what the picture holds in the field area
 };
 
@@ -84,7 +84,10 @@ class Machine {
 // A key as the BIOS delivers it: a character, or an extended key (character 0).
 uint16_t charKey(uint8_t c);
 uint16_t extendedKey(uint8_t scan);
-inline constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
+using ::kScanDown;
+using ::kScanLeft;
+using ::kScanRight;
+using ::kScanUp;
 
 // Runs one tick as playLevel does, the closing pause included; true at the end.
 bool tickOnce(PlayState& state, uint16_t& score);

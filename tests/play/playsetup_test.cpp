@@ -129,7 +129,6 @@ TEST_F(LevelSetUp, RetryReusesPictureAndPaletteWithoutPauses) {
   setUpLevel(3, 1, 0, kTestFiles, state);
   state.unitsRow = 100;
   state.tensRow = 120;
-  rememberCounterRows(state.unitsRow, state.tensRow);
 
   // The retry loads only the level: the data files may be gone by now.
   dir.remove("zor1.1");
@@ -152,6 +151,29 @@ TEST_F(LevelSetUp, RetryReusesPictureAndPaletteWithoutPauses) {
   EXPECT_EQ(state.unitsRow, 100);
   EXPECT_EQ(state.tensRow, 120);
   EXPECT_EQ(getPixel(286, 123, display), getPixel(308, 100, backBuffer));
+}
+
+// The counter's rows travel in the play state, not in the library: an attempt in
+// another state (another session, another test) leaves no trace in this one.
+TEST_F(LevelSetUp, CounterRowsComeOnlyFromTheStatePassedIn) {
+  {
+    pf::Machine machine;
+    PlayState earlier;
+    setUpLevel(3, 1, 0, kTestFiles, earlier);
+    earlier.unitsRow = 60;
+    earlier.tensRow = 72;
+    uint8_t level = 1;
+    uint16_t score = 0;
+    earlier.key = kKeyEscape;
+    endAttempt(earlier, level, score, kTestFiles);
+  }
+  pf::Machine machine;
+  for (const uint8_t kind : {uint8_t{1}, uint8_t{2}}) {
+    PlayState fresh;
+    setUpLevel(kind, 1, 0, kTestFiles, fresh);
+    EXPECT_EQ(fresh.unitsRow, 145) << "entry kind " << int(kind);
+    EXPECT_EQ(fresh.tensRow, 145) << "entry kind " << int(kind);
+  }
 }
 
 // Codes 57 .. 255 never come from the editor; the set-up's rules still apply to

@@ -1,54 +1,50 @@
-// A 320 x 200 picture of palette indices for the data tools, and the font's
-// text drawing on it (the same placement rules as the programs use, so captions
-// drawn into pictures line up with what the programs draw).
+// A 320 x 200 picture of palette indices for the data tools, held the way the
+// programs hold a screen, so that the programs' own text drawers and filters draw
+// on it; and a font file placed as the programs load it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
+
+#include "gfxcore/screen.h"
 
 namespace wormdata {
 
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
 inline constexpr size_t kPictureFileBytes = 64001;  // 64000 pixels and one unused byte
 
+// 65536 bytes like the programs' buffers: the first 64000 are the picture, the
+// rest keeps the programs' drawing, which does not clip, inside the store.
 struct Canvas {
-  std::vector<uint8_t> pixels = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(65536, 0);
+  BufferRef buffer() { return pixels.data(); }
   uint8_t get(int x, int y) const {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return 0;
     return pixels[static_cast<size_t>(y * kScreenWidth + x)];
   }
-  // Pixels outside the picture are dropped.
+  // The tools' own drawing drops pixels outside the picture.
   void set(int x, int y, uint8_t v) {
     if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return;
     pixels[static_cast<size_t>(y * kScreenWidth + x)] = v;
   }
+  // Takes the first 64000 bytes of a picture file.
+  void assign(const std::vector<uint8_t>& picture) {
+    std::copy(picture.begin(), picture.begin() + kScreenBytes, pixels.begin());
+  }
 };
-
-// Text with a font file's glyphs (8 bytes per glyph: byte j column j, bit k row k).
-// Letters and digits map to glyphs as in the programs; a space advances 4 x
-// scaleX, a full stop is a dot on row 7 counting as column 2. Each ink pixel is a
-// block of (scaleX + 1) x (scaleY + 1). Returns the drawn width.
-int drawFontText(Canvas& canvas, const std::vector<uint8_t>& font, const std::string& text,
-                 int x, int y, int spacing, int scaleX, int scaleY, uint8_t colour);
-// The width used for centring (spaces count 8 x scaleX, no pixel per character).
-int measureFontText(const std::vector<uint8_t>& font, const std::string& text, int spacing,
-                    int scaleX);
-// Centred between left and right by the measure above, then drawn; returns the x.
-int drawFontTextCentred(Canvas& canvas, const std::vector<uint8_t>& font, const std::string& text,
-                        int left, int right, int y, int spacing, int scaleX, int scaleY,
-                        uint8_t colour);
 
 // Writes the picture file: the 64000 pixels and the unused last byte.
 std::vector<uint8_t> pictureFileBytes(const Canvas& canvas);
 
-}  // namespace wormdata
-
-namespace wormdata {
-
-// The programs' glow: every lit pixel of the rectangle, walked column by column
-// from the right, passes half of itself into its four neighbours and loses 1.
-void spreadGlow(Canvas& canvas, int x1, int y1, int x2, int y2, uint8_t limit);
+// A font file (8-byte glyph records) placed in a buffer of its own as loadFont
+// places it: glyph g's column j is the pixel (x + g, y + j). The text drawers of
+// gfxcore/font.h read it from there.
+struct PlacedFont {
+  Canvas strip;
+  int16_t x = 0;
+  int16_t y = 0;
+};
+PlacedFont placeFont(const std::vector<uint8_t>& fontFile);
 
 }  // namespace wormdata

@@ -55,19 +55,4 @@ bool compileFontSource(const std::string& path, std::vector<uint8_t>& font, std:
   return true;
 }
 
-uint8_t fontGlyphIndex(uint8_t ch) {
-  if (ch >= 'A' && ch <= 'Z') return static_cast<uint8_t>(ch - 64);
-  if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 96);
-  if (ch >= '0' && ch <= '9') return static_cast<uint8_t>(ch - 21);
-  return ch;
-}
-
-int fontGlyphLastColumn(const std::vector<uint8_t>& font, int g) {
-  if (g < 1 || static_cast<size_t>(g) * 8 > font.size()) return 0;
-  int last = 0;
-  for (int j = 0; j < 8; ++j)
-    if (font[static_cast<size_t>((g - 1) * 8 + j)] != 0) last = j;
-  return last;
-}
-
 }  // namespace wormdata

@@ -15,10 +15,7 @@ namespace wormdata {
 
 bool compileFontSource(const std::string& path, std::vector<uint8_t>& font, std::string& error);
 
-// The glyph number that the programs draw for a character: letters 1..26,
-// digits 27..36, any other code itself.
-uint8_t fontGlyphIndex(uint8_t ch);
-// The index of the last lit column of glyph g (1-based) in a font file, 0 when none.
-int fontGlyphLastColumn(const std::vector<uint8_t>& font, int g);
+// The programs' own glyph mapping and measures (gfxcore/font.h) read the font
+// once canvas.h's placeFont has put it where loadFont would.
 
 }  // namespace wormdata

@@ -4,6 +4,7 @@
 // that opens the secret level a route fast enough to open it).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,20 @@ int editorCheckRule(const LevelHeader& header, const CellGrid& grid);
 // it, the result is -1, as it is when no route exists. Only the 14 fruit
 // nearest the start are considered, so with more the result is an upper bound.
 int fastestFruitRoute(const Level& level);
+
+// The same route as the headings of its moves (1 left, 2 right, 3 up, 4 down, as
+// the play loop numbers them), one per tick from the first key, and the grid the
+// worm leaves at its end in play values. When the search found a route on which
+// the worm runs into itself, moves is -1, runsIntoItself is set and the headings
+// run up to fatalMove, the move that kills it; with no route at all there are none.
+struct FruitRoute {
+  int moves = -1;
+  bool runsIntoItself = false;
+  int fatalMove = 0;
+  std::vector<uint8_t> headings;
+  CellGrid finalGrid;
+};
+FruitRoute fastestFruitRouteOf(const Level& level);
 
 // Ticks a quick, greedy player needs on average to finish the level, over a
 // number of simulated games with the play loop's spawning; -1 when it cannot.

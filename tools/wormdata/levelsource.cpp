@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "play/cellcodes.h"
 #include "tools/wormdata/sourcetext.h"
 
 namespace wormdata {
@@ -20,7 +21,7 @@ char defaultSymbol(uint8_t code) {
   if (code == 3) return '#';
   if (code >= 4 && code <= 29) return static_cast<char>('A' + (code - 4));
   if (code >= 30 && code <= 39) return static_cast<char>('0' + (code - 30));
-  if (code >= 40 && code <= 56) return static_cast<char>('c' + (code - 40));
+  if (code >= 40 && code <= kCodeLastObstacle) return static_cast<char>('c' + (code - 40));
   return 0;
 }
 
@@ -37,140 +38,172 @@ int keyIndex(const std::string& word) {
   return -1;
 }
 
-}  // namespace
-
-bool parseLevelSource(const std::string& path, const std::vector<std::string>& lines,
-                      Level& level, std::string& error) {
+// A level source being parsed: the level so far, the line of each header key
+// seen (0 when not yet), the symbols' codes (-1 when unknown), and the "?" cells
+// that a cell line must set.
+struct LevelParse {
+  const std::string& path;
+  const std::vector<std::string>& lines;
+  std::string& error;
   Level result;
-  std::array<int, kKeyCount> seenAt{};  // line of each key, 0 when not yet seen
-  std::array<int, 256> symbols;         // symbol -> code, -1 when unknown
-  symbols.fill(-1);
-  for (int code = 0; code < 57; ++code)
-    symbols[static_cast<uint8_t>(defaultSymbol(static_cast<uint8_t>(code)))] = code;
+  std::array<int, kKeyCount> seenAt{};
+  std::array<int, 256> symbols{};
+  std::vector<std::pair<int, int>> placeholders;
 
-  auto fail = [&](int line, const std::string& fault) {
+  bool fail(int line, const std::string& fault) {
     error = faultAt(path, line, fault);
     return false;
-  };
-  auto byteValue = [&](int line, const std::string& word, const std::string& what,
-                       uint8_t& out) {
+  }
+
+  bool byteValue(int line, const std::string& word, const std::string& what, uint8_t& out) {
     long v = 0;
     if (!parseNumber(word, 0, 255, v)) return fail(line, what + " value out of range: " + word);
     out = static_cast<uint8_t>(v);
     return true;
-  };
+  }
+};
 
-  size_t i = 0;
+using Words = std::vector<std::string>;
+
+bool parseLegend(LevelParse& p, int lineNo, const Words& words) {
+  if (words.size() != 3) return p.fail(lineNo, "legend needs a symbol and a code");
+  const std::string& s = words[1];
+  if (s.size() != 1 || s[0] <= ' ' || s[0] > '~')
+    return p.fail(lineNo, "legend symbol must be one printable character: " + s);
+  uint8_t code = 0;
+  if (!p.byteValue(lineNo, words[2], "legend", code)) return false;
+  p.symbols[static_cast<uint8_t>(s[0])] = code;
+  return true;
+}
+
+bool parseFlags(LevelParse& p, int lineNo, const Words& words) {
+  uint8_t flags = 0;
+  for (size_t w = 1; w < words.size(); ++w) {
+    int bit = -1;
+    for (int b = 0; b < 8; ++b)
+      if (words[w] == kFlagNames[b]) bit = b;
+    if (bit < 0) return p.fail(lineNo, "unknown flag: " + words[w]);
+    flags = static_cast<uint8_t>(flags | (1u << bit));
+  }
+  p.result.header.flags = flags;
+  return true;
+}
+
+// One header key's line; each key at most once.
+bool parseKey(LevelParse& p, int lineNo, const Words& words) {
+  const std::string& key = words[0];
+  const int k = keyIndex(key);
+  if (k < 0) return p.fail(lineNo, "unknown key: " + key);
+  if (p.seenAt[static_cast<size_t>(k)] != 0)
+    return p.fail(lineNo, "duplicate key " + key + " (first on line " +
+                              std::to_string(p.seenAt[static_cast<size_t>(k)]) + ")");
+  p.seenAt[static_cast<size_t>(k)] = lineNo;
+  LevelHeader& h = p.result.header;
+  if (key == "flags") return parseFlags(p, lineNo, words);
+  if (key == "start") {
+    if (words.size() != 3) return p.fail(lineNo, "start needs two values");
+    return p.byteValue(lineNo, words[1], "start", h.startX) &&
+           p.byteValue(lineNo, words[2], "start", h.startY);
+  }
+  if (words.size() != 2) return p.fail(lineNo, key + " needs one value");
+  uint8_t* field = key == "world"         ? &h.world
+                   : key == "pointNumber" ? &h.pointNumber
+                   : key == "pointNeeded" ? &h.pointNeeded
+                   : key == "pointAdd"    ? &h.pointAdd
+                                          : &h.wormLength;
+  return p.byteValue(lineNo, words[1], key, *field);
+}
+
+// The header up to and including "map"; i is left at the first map line.
+bool parseHeader(LevelParse& p, size_t& i) {
   bool sawMap = false;
-  for (; i < lines.size(); ++i) {
+  for (; i < p.lines.size(); ++i) {
     const int lineNo = static_cast<int>(i) + 1;
-    const std::string& text = lines[i];
+    const std::string& text = p.lines[i];
     if (isBlankOrComment(text)) continue;
-    const std::vector<std::string> words = splitWords(text);
-    const std::string& key = words[0];
-    if (key == "map") {
-      if (words.size() != 1) return fail(lineNo, "text after \"map\"");
+    const Words words = splitWords(text);
+    if (words[0] == "map") {
+      if (words.size() != 1) return p.fail(lineNo, "text after \"map\"");
       sawMap = true;
       ++i;
       break;
     }
-    if (key == "legend") {
-      if (words.size() != 3) return fail(lineNo, "legend needs a symbol and a code");
-      const std::string& s = words[1];
-      if (s.size() != 1 || s[0] <= ' ' || s[0] > '~')
-        return fail(lineNo, "legend symbol must be one printable character: " + s);
-      uint8_t code = 0;
-      if (!byteValue(lineNo, words[2], "legend", code)) return false;
-      symbols[static_cast<uint8_t>(s[0])] = code;
-      continue;
-    }
-    const int k = keyIndex(key);
-    if (k < 0) return fail(lineNo, "unknown key: " + key);
-    if (seenAt[k] != 0)
-      return fail(lineNo, "duplicate key " + key + " (first on line " +
-                              std::to_string(seenAt[k]) + ")");
-    seenAt[k] = lineNo;
-    LevelHeader& h = result.header;
-    if (key == "flags") {
-      uint8_t flags = 0;
-      for (size_t w = 1; w < words.size(); ++w) {
-        int bit = -1;
-        for (int b = 0; b < 8; ++b)
-          if (words[w] == kFlagNames[b]) bit = b;
-        if (bit < 0) return fail(lineNo, "unknown flag: " + words[w]);
-        flags = static_cast<uint8_t>(flags | (1u << bit));
-      }
-      h.flags = flags;
-      continue;
-    }
-    if (key == "start") {
-      if (words.size() != 3) return fail(lineNo, "start needs two values");
-      if (!byteValue(lineNo, words[1], "start", h.startX)) return false;
-      if (!byteValue(lineNo, words[2], "start", h.startY)) return false;
-      continue;
-    }
-    if (words.size() != 2) return fail(lineNo, key + " needs one value");
-    uint8_t* field = key == "world"         ? &h.world
-                     : key == "pointNumber" ? &h.pointNumber
-                     : key == "pointNeeded" ? &h.pointNeeded
-                     : key == "pointAdd"    ? &h.pointAdd
-                                            : &h.wormLength;
-    if (!byteValue(lineNo, words[1], key, *field)) return false;
+    const bool ok = words[0] == "legend" ? parseLegend(p, lineNo, words)
+                                         : parseKey(p, lineNo, words);
+    if (!ok) return false;
   }
-  const int endLine = static_cast<int>(lines.size());
-  if (!sawMap) return fail(endLine, "no \"map\" line");
+  if (!sawMap) return p.fail(static_cast<int>(p.lines.size()), "no \"map\" line");
   for (int k = 0; k < kKeyCount; ++k)
-    if (seenAt[k] == 0) return fail(static_cast<int>(i), std::string("missing key ") + kKeys[k]);
+    if (p.seenAt[static_cast<size_t>(k)] == 0)
+      return p.fail(static_cast<int>(i), std::string("missing key ") + kKeys[k]);
+  return true;
+}
 
-  // The map: the next 38 lines as they stand. A "?" is a cell that a cell line sets.
-  std::vector<std::pair<int, int>> placeholders;  // (x, y) of "?" without a legend
+// The map: the next 38 lines as they stand. A "?" is a cell that a cell line sets.
+bool parseMap(LevelParse& p, size_t& i) {
+  const int endLine = static_cast<int>(p.lines.size());
   for (int y = 1; y <= kGridHeight; ++y, ++i) {
-    if (i >= lines.size())
-      return fail(endLine, "the map has " + std::to_string(y - 1) + " lines, not 38");
+    if (i >= p.lines.size())
+      return p.fail(endLine, "the map has " + std::to_string(y - 1) + " lines, not 38");
     const int lineNo = static_cast<int>(i) + 1;
-    const std::string& row = lines[i];
+    const std::string& row = p.lines[i];
     if (row.size() != static_cast<size_t>(kGridWidth))
-      return fail(lineNo, "map line has " + std::to_string(row.size()) + " symbols, not 50");
+      return p.fail(lineNo, "map line has " + std::to_string(row.size()) + " symbols, not 50");
     for (int x = 1; x <= kGridWidth; ++x) {
       const char s = row[static_cast<size_t>(x - 1)];
-      const int code = symbols[static_cast<uint8_t>(s)];
+      const int code = p.symbols[static_cast<uint8_t>(s)];
       if (code >= 0) {
-        result.grid.at(x, y) = static_cast<uint8_t>(code);
+        p.result.grid.at(x, y) = static_cast<uint8_t>(code);
       } else if (s == '?') {
-        placeholders.emplace_back(x, y);
+        p.placeholders.emplace_back(x, y);
       } else {
-        return fail(lineNo, std::string("unknown symbol '") + s + "' in column " +
-                                std::to_string(x));
+        return p.fail(lineNo, std::string("unknown symbol '") + s + "' in column " +
+                                  std::to_string(x));
       }
     }
   }
-  const int mapEndLine = static_cast<int>(i);
+  return true;
+}
 
-  // After the map: cell lines and blank lines only. A comment is not allowed
-  // here, so that a map row too many ("#####...") cannot pass for one.
+// After the map: cell lines and blank lines only. A comment is not allowed
+// here, so that a map row too many ("#####...") cannot pass for one.
+bool parseCellLines(LevelParse& p, size_t i) {
+  const int mapEndLine = static_cast<int>(i);
   std::map<std::pair<int, int>, bool> setByCell;
-  for (; i < lines.size(); ++i) {
+  for (; i < p.lines.size(); ++i) {
     const int lineNo = static_cast<int>(i) + 1;
-    if (lines[i].find_first_not_of(" \t") == std::string::npos) continue;
-    const std::vector<std::string> words = splitWords(lines[i]);
-    if (words[0] != "cell") return fail(lineNo, "text after the map: " + lines[i]);
-    if (words.size() != 4) return fail(lineNo, "cell needs X Y CODE");
+    if (p.lines[i].find_first_not_of(" \t") == std::string::npos) continue;
+    const Words words = splitWords(p.lines[i]);
+    if (words[0] != "cell") return p.fail(lineNo, "text after the map: " + p.lines[i]);
+    if (words.size() != 4) return p.fail(lineNo, "cell needs X Y CODE");
     long x = 0, y = 0, code = 0;
     if (!parseNumber(words[1], 1, kGridWidth, x))
-      return fail(lineNo, "cell x out of range: " + words[1]);
+      return p.fail(lineNo, "cell x out of range: " + words[1]);
     if (!parseNumber(words[2], 1, kGridHeight, y))
-      return fail(lineNo, "cell y out of range: " + words[2]);
+      return p.fail(lineNo, "cell y out of range: " + words[2]);
     if (!parseNumber(words[3], 0, 255, code))
-      return fail(lineNo, "cell value out of range: " + words[3]);
-    result.grid.at(static_cast<int>(x), static_cast<int>(y)) = static_cast<uint8_t>(code);
+      return p.fail(lineNo, "cell value out of range: " + words[3]);
+    p.result.grid.at(static_cast<int>(x), static_cast<int>(y)) = static_cast<uint8_t>(code);
     setByCell[{static_cast<int>(x), static_cast<int>(y)}] = true;
   }
-  for (const auto& [x, y] : placeholders)
+  for (const auto& [x, y] : p.placeholders)
     if (!setByCell.count({x, y}))
-      return fail(mapEndLine - kGridHeight + y,
-                  "unknown symbol '?' in column " + std::to_string(x) + " without a cell line");
+      return p.fail(mapEndLine - kGridHeight + y,
+                    "unknown symbol '?' in column " + std::to_string(x) + " without a cell line");
+  return true;
+}
 
-  level = result;
+}  // namespace
+
+bool parseLevelSource(const std::string& path, const std::vector<std::string>& lines,
+                      Level& level, std::string& error) {
+  LevelParse p{path, lines, error, {}, {}, {}, {}};
+  p.symbols.fill(-1);
+  for (int code = 0; code <= kCodeLastObstacle; ++code)
+    p.symbols[static_cast<uint8_t>(defaultSymbol(static_cast<uint8_t>(code)))] = code;
+  size_t i = 0;
+  if (!parseHeader(p, i) || !parseMap(p, i) || !parseCellLines(p, i)) return false;
+  level = p.result;
   return true;
 }
 

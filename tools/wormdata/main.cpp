@@ -84,18 +84,6 @@ int compileWith(Compiler compiler, const std::string& src, const std::string& ou
   return writeOutput(out, bytes);
 }
 
-int compileWorldFile(const std::string& src, const std::string& out) {
-#ifdef WORMDATA_HAVE_WORLDS
-  std::vector<uint8_t> picture;
-  std::string error;
-  if (!compileWorld(src, picture, error)) return refuse(error);
-  return writeOutput(out, picture);
-#else
-  (void)out;
-  return refuse(src + ": this build has no world compiler");
-#endif
-}
-
 // The level count: one number 0..255 on a line of its own; comments allowed.
 // A number given in place of the file is taken as it stands.
 int compileCount(const std::string& src, const std::string& out) {
@@ -176,7 +164,7 @@ int main(int argc, char** argv) {
     return compileWith(compilePaletteSource, args[0], args[1]);
   if (command == "picture" && args.size() == 2)
     return compileWith(compilePictureSource, args[0], args[1]);
-  if (command == "world" && args.size() == 2) return compileWorldFile(args[0], args[1]);
+  if (command == "world" && args.size() == 2) return compileWith(compileWorld, args[0], args[1]);
   if (command == "count" && args.size() == 2) return compileCount(args[0], args[1]);
   std::string data, palette, error;
   int scale = 0;

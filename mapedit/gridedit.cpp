@@ -11,10 +11,10 @@
 #include "mapedit/pointer.h"
 #include "platform/pc.h"
 #include "play/levelfile.h"
+#include "play/worldpicture.h"
 
 namespace {
 
-constexpr int16_t kTileSize = 5;
 constexpr uint8_t kLabelColour = 70;
 constexpr uint8_t kButtonTextColour = 0;
 constexpr uint16_t kFrameMs = 5;
@@ -60,19 +60,19 @@ struct GridSession {
 
 bool inGrid(int x, int y) { return x >= 1 && x <= kGridWidth && y >= 1 && y <= kGridHeight; }
 
-// The top left corner of code's 5 x 5 block in the world picture. Codes from 64 on
-// continue in the rows below the tile sheet, 64 codes to a row of blocks.
+// The top left corner of code's 5 x 5 block in the world picture: the tile
+// sheet's tile for codes below 64, the same place of a lower band of 64 above.
 ScreenPoint tileBlock(uint8_t code) {
-  return {static_cast<int16_t>((kTileSize * code) % kScreenWidth),
-          static_cast<int16_t>(kTileSize * (code / 64))};
+  const PictureRect r = tileRect(code);
+  return {r.x1, r.y1};
 }
 
 // The centre pixel of the code's block: for the tile sheet's codes that is
 // (5c + 2, 2); higher codes take the centre of the same block drawCellTile copies,
 // so the read stays inside the picture.
 uint8_t minimapColourOf(uint8_t code) {
-  const ScreenPoint b = tileBlock(code);
-  return getPixel(static_cast<int16_t>(b.x + 2), static_cast<int16_t>(b.y + 2), backBuffer);
+  const PicturePoint c = tileCentre(code);
+  return getPixel(c.x, c.y, backBuffer);
 }
 
 void setMinimap(int x, int y, uint8_t colour) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "mapedit/editorscreen.h"
+#include "play/playpanel.h"
+#include "play/worldpicture.h"
 
 // Runs the screen for level levelNumber until it is left. Starts from an empty
 // grid in LevelNew, else from the file; "save" moves editState to LevelUnchecked.
@@ -34,12 +36,11 @@ constexpr ScreenRect paletteSlotArea(int k) {
   return {305, static_cast<int16_t>(15 + 6 * k), 310, static_cast<int16_t>(21 + 6 * k)};
 }
 inline constexpr ScreenPoint kCurrentTileAt{305, 105};
-// Cell (x, y) (1-based) covers the 5 x 5 square from here; its minimap pixel.
-constexpr ScreenPoint cellCorner(int x, int y) {
-  return {static_cast<int16_t>(5 * x), static_cast<int16_t>(5 * y)};
-}
+// Cell (x, y) (1-based) covers the 5 x 5 square from here, as in play; its
+// minimap pixel is where the play screen's minimap has it.
+constexpr ScreenPoint cellCorner(int x, int y) { return {cellLeft(x), cellTop(y)}; }
 constexpr ScreenPoint minimapPixel(int x, int y) {
-  return {static_cast<int16_t>(261 + x), static_cast<int16_t>(154 + y)};
+  return {static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y)};
 }
 
 enum GridTool : uint8_t { ToolPut, ToolDel, ToolPutOnEmpty, ToolDelOfTile, ToolGet, ToolStart };

@@ -5,12 +5,7 @@
 #include <cstdint>
 
 #include "mapedit/editorscreen.h"
-#include "play/levelfile.h"
-
-// 0 when every rule holds, else the number (1..6) of the failing rule that comes
-// last. A start outside the grid counts as one on the border; no cell outside
-// the grid is read.
-uint8_t levelCheckResult(const LevelHeader& header, const CellGrid& grid);
+#include "mapedit/levelrules.h"
 
 // Reads level levelNumber's file, shows "error(N" or "succccessful" in the status
 // bar, and moves editState to LevelChecked when the level passes.

@@ -8,6 +8,7 @@
 #include "play/worldpicture.h"
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
+#include "mapedit/levelrules.h"
 #include "tools/wormdata/levelcheck.h"
 
 using namespace wormdata;
@@ -54,7 +55,7 @@ TEST(EditorRules, LastFailingRuleIsReported) {
   for (const Case& c : cases) {
     CellGrid grid;
     for (const auto& [x, y, code] : c.cells) grid.at(x, y) = code;
-    EXPECT_EQ(editorCheckRule(c.header, grid), c.rule) << c.name;
+    EXPECT_EQ(levelCheckResult(c.header, grid), c.rule) << c.name;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <queue>
 
+#include "mapedit/levelrules.h"
 #include "play/cellcodes.h"
 #include "play/playrules.h"
 #include "play/playstate.h"
@@ -176,25 +177,6 @@ std::vector<int> pathCells(const Walk& w, RouteState end) {
 }
 
 }  // namespace
-
-int editorCheckRule(const LevelHeader& h, const CellGrid& g) {
-  int result = 0;
-  if (h.pointNeeded == 0) result = 1;
-  int points = 0;
-  for (int i = 0; i < kCells; ++i)
-    if (g.cells[i] == 1 || g.cells[i] == 2) ++points;
-  if (h.pointNumber == 0 && points < h.pointNeeded) result = 2;
-  const bool inside = inGrid(h.startX, h.startY);
-  if (inside && g.at(h.startX, h.startY) > 2) result = 3;
-  if (h.wormLength < 3) result = 4;
-  const bool onBorder = !inside || h.startX == 1 || h.startX == kGridWidth || h.startY == 1 ||
-                        h.startY == kGridHeight;
-  if (!onBorder && g.at(h.startX - 1, h.startY) > 2 && g.at(h.startX + 1, h.startY) > 2 &&
-      g.at(h.startX, h.startY - 1) > 2 && g.at(h.startX, h.startY + 1) > 2)
-    result = 5;
-  if (onBorder) result = 6;
-  return result;
-}
 
 // The route search: from the start, the fewest moves that eat "want" of the
 // nearest fruit, over the subsets of fruit eaten so far (a bit mask) and the fruit
@@ -427,7 +409,7 @@ bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& re
   const CellGrid& g = level.grid;
   auto fault = [&](const std::string& text) { report.faults.push_back(text); };
 
-  const int rule = editorCheckRule(h, g);
+  const int rule = levelCheckResult(h, g);
   if (rule != 0) fault("the editor's check fails with error(" + std::to_string(rule) + ")");
 
   for (int x = 1; x <= kGridWidth; ++x)

@@ -12,10 +12,6 @@
 
 namespace wormdata {
 
-// The editor's check: 0 when all six rules hold, else the number of the last
-// failing rule. A start outside the grid counts as a start on the border, and
-// no cell outside the grid is read.
-int editorCheckRule(const LevelHeader& header, const CellGrid& grid);
 
 // The fewest moves from the first key press that eat pointNeeded of the fruit
 // lying on the field, the worm never turning back on its neck. The route found

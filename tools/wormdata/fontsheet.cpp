@@ -6,7 +6,6 @@
 
 #include <png.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <vector>

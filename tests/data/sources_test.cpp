@@ -2,6 +2,7 @@
 // the programs rely on, and the compilers' refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gfxcore/font.h"
@@ -55,9 +56,10 @@ TEST(Font, HoldsFortyGlyphsInTheProgramsNumbering) {
 
 TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
   const std::vector<uint8_t> font = shippedFont();
+  // Six columns at most, but M and W (a V between two stems) and the at-sign take seven.
   for (int g = 1; g <= 40; ++g) {
     EXPECT_NE(column(font, g, 0), 0) << "glyph " << g << " does not start at column 0";
-    EXPECT_LE(lastColumn(font, g), 5) << "glyph " << g;
+    EXPECT_LE(lastColumn(font, g), g == 13 || g == 23 || g == 37 ? 6 : 5) << "glyph " << g;
   }
   // Letters and digits stand on row 7, the row of the full stop, and are all eight rows
   // high, so that the gaps between their strokes stay open when drawn thickened.
@@ -67,7 +69,8 @@ TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
     EXPECT_NE(rows & 0x01, 0) << "glyph " << g;
     EXPECT_NE(rows & 0x80, 0) << "glyph " << g;
   }
-  const std::vector<std::pair<char, int>> widths = {{'I', 2}, {'M', 5}, {'1', 2}, {'%', 5}, {'(', 0}};
+  const std::vector<std::pair<char, int>> widths = {
+      {'I', 2}, {'M', 6}, {'W', 6}, {'N', 5}, {'Y', 4}, {'1', 2}, {'0', 5}, {'%', 6}, {'(', 0}};
   const PlacedFont placed = placeFont(font);
   for (const auto& [ch, w] : widths) EXPECT_EQ(programWidth(placed, ch), w) << ch;
 }
@@ -82,14 +85,102 @@ TEST(Font, MarksLookAsTheTextsMeanThem) {
   EXPECT_EQ(__builtin_popcount(column(font, 40, 0)), 2);
 }
 
-TEST(Font, LongestEditorLineFitsTheScreen) {
-  const std::vector<uint8_t> font = shippedFont();
-  // The bold measure: last lit column + 1 per character (space 8, full stop 2), plus spacing.
-  const std::string text = "must use debug then save.";
-  const PlacedFont placed = placeFont(font);
-  int width = 0;
-  for (char c : text) width += programWidth(placed, c) + 1 + 5;
-  EXPECT_LE(width, 320);
+// The longest texts of each screen, drawn with the programs' own text functions from
+// the shipped font, stay inside the room their screen gives them.
+class FontOnScreens : public testsupport::ScratchTest {
+ protected:
+  void SetUp() override {
+    ScratchTest::SetUp();
+    testsupport::writeFile("temp.gly", shippedFont());
+    loadFont("temp.gly", 0, 0, strip_.data());
+  }
+  // The first and last column that the drawing inked.
+  std::pair<int, int> inked() const {
+    int first = 320, last = -1;
+    for (int i = 0; i < kScreenBytes; ++i)
+      if (target_[static_cast<size_t>(i)] != 0) {
+        first = std::min(first, i % 320);
+        last = std::max(last, i % 320);
+      }
+    return {first, last};
+  }
+  std::vector<uint8_t> strip_ = std::vector<uint8_t>(65536, 0);
+  std::vector<uint8_t> target_ = std::vector<uint8_t>(65536, 0);
+};
+
+TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
+  enum Draw { Centred, At, CentredPlain, At_Plain };
+  struct Case {
+    const char* where;
+    const char* text;
+    Draw draw;
+    int16_t left, right, spacing, scaleX, scaleY;  // left is x for At and At_Plain
+    int lo, hi;                                     // the room: columns lo .. hi
+  };
+  const Case cases[] = {
+      // Help and about: inside the glass frame, clear of its bevel.
+      {"help", "must use debug then save.", Centred, 0, 319, 5, 1, 1, 8, 311},
+      {"help", "for more info contect me", Centred, 0, 319, 5, 1, 1, 8, 311},
+      {"help", "at zorvik%example.com", Centred, 0, 319, 5, 1, 1, 8, 311},
+      {"about", "made by the zorvik project", Centred, 0, 319, 5, 1, 1, 8, 311},
+      {"help", "help", Centred, 0, 319, 5, 2, 2, 8, 311},
+      {"menu", "zorvik the worm", Centred, 0, 319, 4, 2, 2, 8, 311},
+      {"options", "use the keys to select", At, 12, 0, 6, 1, 1, 12, 316},
+      {"options", "3d fx&disable", At, 12, 0, 6, 2, 2, 12, 316},
+      {"loading", "loading", Centred, 0, 319, 4, 3, 2, 8, 311},
+      // The retry remark stands over the field, x 5 .. 254.
+      {"retry", "worms have spelling mistakes", Centred, 5, 250, 3, 1, 1, 5, 254},
+      {"retry", "ask me about dusk tangelo", Centred, 5, 250, 3, 1, 1, 5, 254},
+      {"ending", "well done", Centred, 0, 319, 5, 3, 3, 8, 311},
+      {"ending", "no it is not the end", Centred, 0, 319, 5, 1, 2, 8, 311},
+      // The play panel's time box, x 262 .. 313; the glow reaches 3 columns left.
+      {"panel", "time", Centred, 262, 313, 3, 1, 1, 265, 313},
+      {"panel", "left", Centred, 262, 313, 2, 1, 1, 265, 313},
+      // The grid editor's tool buttons (258 .. 297) and its "save" and "load" boxes.
+      {"tools", "start", CentredPlain, 258, 296, 1, 1, 1, 259, 296},
+      {"tools", "p&o", CentredPlain, 258, 296, 1, 1, 1, 259, 296},
+      {"tools", "save", At_Plain, 269, 0, 1, 1, 1, 269, 310},
+      {"tools", "load", At_Plain, 268, 0, 1, 1, 1, 268, 310},
+      // The header editor's labels end before the step boxes at x 180.
+      {"header", "point.number(", At, 12, 0, 3, 1, 1, 12, 179},
+      {"header", "start.posion(", At, 12, 0, 3, 1, 1, 12, 179},
+  };
+  for (const Case& c : cases) {
+    std::fill(target_.begin(), target_.end(), 0);
+    uint8_t* font = strip_.data();
+    uint8_t* target = target_.data();
+    switch (c.draw) {
+      case Centred:
+        drawTextCentred(c.text, 0, 0, c.left, c.right, 50, c.spacing, c.scaleX, c.scaleY, 1, font,
+                        target);
+        break;
+      case At:
+        drawTextScaled(c.text, 0, 0, c.left, 50, c.spacing, c.scaleX, c.scaleY, 1, font, target);
+        break;
+      case CentredPlain:
+        drawTextCentredPlain(c.text, 0, 0, c.left, c.right, 50, c.spacing, 1, font, target);
+        break;
+      case At_Plain: drawTextPlain(c.text, 0, 0, c.left, 50, c.spacing, 1, font, target); break;
+    }
+    const auto [first, last] = inked();
+    EXPECT_GE(first, c.lo) << c.where << ": " << c.text;
+    EXPECT_LE(last, c.hi) << c.where << ": " << c.text;
+  }
+}
+
+// The typed lines are centred by the bold measure at spacing 2, which is also what the
+// writer advances: standard briefings between 5 and 250, the five-worm scene across the
+// screen; the level list's status bar ends at x 314.
+TEST_F(FontOnScreens, TypedLinesAndTheStatusBarFit) {
+  uint8_t* font = strip_.data();
+  EXPECT_LE(measureTextBold("this is going to be LONG", 0, 0, 2, font), 245);
+  EXPECT_LE(measureTextBold("time is at the essence", 0, 0, 2, font), 245);
+  EXPECT_LE(measureTextBold("TRY TO PRESS SPACE IT WILL STOP", 0, 0, 2, font), 319);
+  const int16_t first = drawTextBold("level(39", 0, 0, 25, 184, 3, 1, font, target_.data());
+  const int16_t second =
+      drawTextBold("max&level(39", 0, 0, static_cast<int16_t>(25 + first + 20), 184, 3, 1, font,
+                   target_.data());
+  EXPECT_LE(25 + first + 20 + second, 314);
 }
 
 class SourceRefusals : public testsupport::ScratchTest {};

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/wormdata/fontsheet.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
 #include "tools/wormdata/levelcheck.h"
@@ -32,7 +33,8 @@ int usage() {
                "       wormdata check LEVEL --data DIR [--secret-route]\n"
                "       wormdata render-level LEVEL --data DIR OUT.png [--scale N]\n"
                "       wormdata render-world WORLD --palette PAL OUT.png [--scale N]\n"
-               "       wormdata render-picture PICTURE --palette PAL OUT.png [--scale N]\n");
+               "       wormdata render-picture PICTURE --palette PAL OUT.png [--scale N]\n"
+               "       wormdata font-sheet --data DIR OUT.png [--scale N]\n");
   return 1;
 }
 
@@ -178,5 +180,7 @@ int main(int argc, char** argv) {
     return renderWith(renderWorld(args[0], palette, args[1], scale ? scale : 1, error), error);
   if (command == "render-picture" && args.size() == 2 && !palette.empty())
     return renderWith(renderPicture(args[0], palette, args[1], scale ? scale : 2, error), error);
+  if (command == "font-sheet" && args.size() == 1 && !data.empty())
+    return renderWith(renderFontSheet(data, args[0], scale ? scale : 2, error), error);
   return usage();
 }

@@ -14,7 +14,7 @@
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "play/playstate.h"
-#include "playfixture.h"
+#include "tests/play/playfixture.h"
 
 namespace pf = playfixture;
 

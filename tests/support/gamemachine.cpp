@@ -7,6 +7,7 @@
 namespace testsupport {
 
 void startGameMachine(uint32_t randomSeed) {
+  resetProgramState();
   allocateBackBuffer();
   setGraphicsMode();
   frameDelayFactor = 1.2;

@@ -11,8 +11,9 @@
 
 namespace testsupport {
 
-// Sets up the current session as the frame does; stopGameMachine frees the
-// backBuffer again (when one is still allocated).
+// Sets up the current session as the frame does, from the state a run starts
+// with (resetProgramState); stopGameMachine frees the backBuffer again (when one is
+// still allocated).
 void startGameMachine(uint32_t randomSeed);
 void stopGameMachine();
 

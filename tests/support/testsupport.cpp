@@ -19,6 +19,16 @@ std::string sourceDir() { return WORM_SOURCE_DIR; }
 std::string goldenDir() { return WORM_GOLDEN_DIR; }
 std::string goldenOutputDir() { return WORM_TEST_OUTPUT_DIR "/golden"; }
 
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& directory)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+}
+
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "wormtest-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)

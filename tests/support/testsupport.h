@@ -29,6 +29,18 @@ std::string sourceDir();
 // tests/golden/ of the source tree.
 std::string goldenDir();
 
+// Makes an existing directory the current one while it lives.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& directory);
+  ~WorkingDirectory();  // changes back
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 class ScratchDirectory {
  public:
   ScratchDirectory();   // makes the directory and changes into it

@@ -65,3 +65,32 @@ void drawTextCentredGlow(const std::string& text, int16_t fontX, int16_t fontY, 
 void drawTextCentredPlain(const std::string& text, int16_t fontX, int16_t fontY, int16_t left,
                           int16_t right, int16_t y, int16_t spacing, uint8_t colour,
                           BufferRef fontBuffer, BufferRef target);
+
+// How a screen sets a piece of text, named once per screen with designated
+// initialisers ({.spacing = 4, .scaleX = 2, .scaleY = 2, .colour = 65}); the
+// overloads below pass its fields in the places of the positional arguments.
+struct TextLook {
+  int16_t spacing = 0;  // pixels between characters beyond their own advance
+  int16_t scaleX = 1;
+  int16_t scaleY = 1;
+  uint8_t colour = 0;
+};
+
+inline int16_t drawTextScaled(const std::string& text, int16_t fontX, int16_t fontY, int16_t x,
+                              int16_t y, const TextLook& look, BufferRef fontBuffer,
+                              BufferRef target) {
+  return drawTextScaled(text, fontX, fontY, x, y, look.spacing, look.scaleX, look.scaleY,
+                        look.colour, fontBuffer, target);
+}
+inline void drawTextCentred(const std::string& text, int16_t fontX, int16_t fontY, int16_t left,
+                            int16_t right, int16_t y, const TextLook& look, BufferRef fontBuffer,
+                            BufferRef target) {
+  drawTextCentred(text, fontX, fontY, left, right, y, look.spacing, look.scaleX, look.scaleY,
+                  look.colour, fontBuffer, target);
+}
+inline void drawTextCentredGlow(const std::string& text, int16_t fontX, int16_t fontY,
+                                int16_t left, int16_t right, int16_t y, const TextLook& look,
+                                BufferRef fontBuffer, BufferRef target) {
+  drawTextCentredGlow(text, fontX, fontY, left, right, y, look.spacing, look.scaleX, look.scaleY,
+                      look.colour, fontBuffer, target);
+}

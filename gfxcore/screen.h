@@ -13,6 +13,12 @@ using BufferRef = uint8_t*;
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
 inline constexpr int kScreenBytes = 64000;
+// The outermost columns and rows, both included: centring "across the screen"
+// centres between kLeftColumn and kRightColumn.
+inline constexpr int16_t kLeftColumn = 0;
+inline constexpr int16_t kRightColumn = 319;
+inline constexpr int16_t kTopRow = 0;
+inline constexpr int16_t kBottomRow = 199;
 
 // VGA display memory at A000h: what is written here is seen at once.
 extern BufferRef const display;

@@ -8,7 +8,8 @@
 #include "gfxcore/screen.h"
 
 // Where the speaking worm's mouth is and how long each half of its flash lasts:
-// the head's centre (x, y), the head ball's radius and the pause.
+// the head's centre (x, y), the head ball's radius and the pause. The overloads
+// below pass its fields as flashX, flashY, flashSize and flashDelay.
 struct MouthFlash {
   int16_t x = 0;
   int16_t y = 0;
@@ -35,3 +36,15 @@ void typeTextCentred(const std::string& text, int16_t fontX, int16_t fontY, int1
 // ms, darkened by as much, another pause. A space or "*" only pauses twice.
 void flashLetterMark(int16_t flashX, int16_t flashY, int16_t flashSize, uint16_t flashDelay,
                      uint8_t character, BufferRef buffer);
+
+inline void typeText(const std::string& text, int16_t fontX, int16_t fontY, int16_t x, int16_t y,
+                     const MouthFlash& mouth, uint8_t colour, BufferRef fontBuffer) {
+  typeText(text, fontX, fontY, x, y, mouth.x, mouth.y, mouth.size, mouth.delayMs, colour,
+           fontBuffer);
+}
+inline void typeTextCentred(const std::string& text, int16_t fontX, int16_t fontY, int16_t xLeft,
+                            int16_t xRight, int16_t y, const MouthFlash& mouth, uint8_t colour,
+                            BufferRef fontBuffer) {
+  typeTextCentred(text, fontX, fontY, xLeft, xRight, y, mouth.x, mouth.y, mouth.size,
+                  mouth.delayMs, colour, fontBuffer);
+}

@@ -174,7 +174,7 @@ std::vector<uint8_t> differencePicture(const std::vector<uint8_t>& want,
     const bool differs = want[i] != got[i] ||
                          std::memcmp(&want[64000 + 3 * want[i]], &got[64000 + 3 * got[i]], 3) != 0;
     for (int c = 0; c < 3; ++c)
-      rgb[3 * i + c] = differs ? (c == 0 ? 255 : 0) : static_cast<uint8_t>(rgb[3 * i + c] / 3);
+      rgb[3 * i + c] = static_cast<uint8_t>(differs ? (c == 0 ? 255 : 0) : rgb[3 * i + c] / 3);
   }
   return rgb;
 }

@@ -41,11 +41,14 @@ struct StandardBriefing {
   std::array<BriefingLine, 3> lines{};
 };
 
+// One row per briefing, kept as a table by hand.
+// clang-format off
 constexpr StandardBriefing kStandardBriefings[] = {
     {.level = 0, .figure = Figure::Ringed, .fixedAmplitude = -10, .bodyColour = 60, .eyeColour = 27,
      .lines = {{{38, 42, "YOU ARE SO GOOD"}, {52, 42, "SECRET LEVEL"}}}},
     {.level = 2, .figure = Figure::Ringed, .spread = 10, .bodyColour = 177, .eyeColour = 97,
-     .lines = {{{32, 120, "NOW YOU CAN START"}, {44, 70, "COLLECT THE KEYS"}, {56, 70, "AND ENTER THE DOOR"}}}},
+     .lines = {{{32, 120, "NOW YOU CAN START"}, {44, 70, "COLLECT THE KEYS"},
+                {56, 70, "AND ENTER THE DOOR"}}}},
     {.level = 4, .figure = Figure::Ringed, .spread = 10, .bodyColour = 163, .eyeColour = 20,
      .lines = {{{33, 135, "CHOOSE YOUR PATH"}}}},
     {.level = 5, .figure = Figure::Ringed, .spread = 10, .bodyColour = 163, .eyeColour = 20,
@@ -73,6 +76,7 @@ constexpr StandardBriefing kStandardBriefings[] = {
     {.level = 37, .figure = Figure::Ringed, .spread = 5, .bodyColour = 97, .eyeColour = 100,
      .lines = {{{33, 110, "just go up"}, {44, 110, "you can see the end"}}}},
 };
+// clang-format on
 
 // The figure of a standard briefing stands here, five balls on a slow wiggle; its
 // mouth is the patch that flashes for the typed letters.

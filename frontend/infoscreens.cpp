@@ -103,18 +103,19 @@ void buildAboutPicture(const FrontEnd& frontEnd) {
   drawTextScaled("'", kFontX, kFontY, kMarkX, kMarkY, kMarkLook, backBuffer, backBuffer);
   drawTextScaled("software", kFontX, kFontY, kMarkWordX, kMarkWordY, kMarkWordLook, backBuffer,
                  backBuffer);
-  for (int i = 0; i <= 5; ++i) drawCentredLine(kAboutLines[i], i16(kAboutLineGap * i + kAboutFirstRow));
+  for (int i = 0; i <= 5; ++i)
+    drawCentredLine(kAboutLines[i], i16(kAboutLineGap * i + kAboutFirstRow));
   fillRect(kFontX, kFontY, kFontCoverRight, kFontCoverBottom, 0, backBuffer);
   spreadFilter(kLeftColumn, kTopRow, kRightColumn, kBottomRow, 255, backBuffer);
   // The pattern, centred on the screen, is added where the halo left it dark.
   for (int x = kLeftColumn; x <= kRightColumn; ++x)
     for (int y = kTopRow; y <= kBottomRow; ++y)
       if (getPixel(i16(x), i16(y), backBuffer) < kDark)
-        addSaturated(i16(x), i16(y),
-                     static_cast<uint8_t>(backgroundPattern(kAboutPattern, i16(x - 160),
-                                                            i16(y - 100)) +
-                                          kAboutPatternBase),
-                     backBuffer, backBuffer);
+        addSaturated(
+            i16(x), i16(y),
+            static_cast<uint8_t>(backgroundPattern(kAboutPattern, i16(x - 160), i16(y - 100)) +
+                                 kAboutPatternBase),
+            backBuffer, backBuffer);
   drawGlassFrame(kGlassAmount, kAboutGlassBevel, backBuffer);
 }
 

@@ -88,8 +88,8 @@ inline void drawTextCentred(const std::string& text, int16_t fontX, int16_t font
   drawTextCentred(text, fontX, fontY, left, right, y, look.spacing, look.scaleX, look.scaleY,
                   look.colour, fontBuffer, target);
 }
-inline void drawTextCentredGlow(const std::string& text, int16_t fontX, int16_t fontY,
-                                int16_t left, int16_t right, int16_t y, const TextLook& look,
+inline void drawTextCentredGlow(const std::string& text, int16_t fontX, int16_t fontY, int16_t left,
+                                int16_t right, int16_t y, const TextLook& look,
                                 BufferRef fontBuffer, BufferRef target) {
   drawTextCentredGlow(text, fontX, fontY, left, right, y, look.spacing, look.scaleX, look.scaleY,
                       look.colour, fontBuffer, target);

@@ -45,6 +45,6 @@ inline void typeText(const std::string& text, int16_t fontX, int16_t fontY, int1
 inline void typeTextCentred(const std::string& text, int16_t fontX, int16_t fontY, int16_t xLeft,
                             int16_t xRight, int16_t y, const MouthFlash& mouth, uint8_t colour,
                             BufferRef fontBuffer) {
-  typeTextCentred(text, fontX, fontY, xLeft, xRight, y, mouth.x, mouth.y, mouth.size,
-                  mouth.delayMs, colour, fontBuffer);
+  typeTextCentred(text, fontX, fontY, xLeft, xRight, y, mouth.x, mouth.y, mouth.size, mouth.delayMs,
+                  colour, fontBuffer);
 }

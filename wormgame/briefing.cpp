@@ -191,14 +191,13 @@ void paintFiveWormBackdrop(uint8_t pattern) {
   }
   // Worm k leans by 5k; the shadows first, so that each worm lies over its own.
   for (int16_t k = -2; k <= 2; ++k) {
-    drawWormShadow(static_cast<int16_t>(sceneWormX(k) + kShadowOffsetX), kShadowRow,
-                   kShadowRadius, kFigureBalls, kWigglePeriod, static_cast<int16_t>(5 * k),
-                   kShadowAmount, backBuffer);
+    drawWormShadow(static_cast<int16_t>(sceneWormX(k) + kShadowOffsetX), kShadowRow, kShadowRadius,
+                   kFigureBalls, kWigglePeriod, static_cast<int16_t>(5 * k), kShadowAmount,
+                   backBuffer);
   }
   for (int16_t k = -2; k <= 2; ++k) {
     drawWormRinged(sceneWormX(k), kSceneHeadRow, kSceneRadius, kFigureBalls, kWigglePeriod,
-                   static_cast<int16_t>(5 * k), static_cast<uint8_t>(177 + 16 * k), 97,
-                   backBuffer);
+                   static_cast<int16_t>(5 * k), static_cast<uint8_t>(177 + 16 * k), 97, backBuffer);
   }
 }
 

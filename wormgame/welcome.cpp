@@ -127,8 +127,7 @@ void welcomeScreen() {
   loadFont(gameFontFile(), kFontX, kFontY, backBuffer);
   typeText("WELCOME TO *THE GREAT*ADVENTURE OF", kFontX, kFontY, kGreetingX, kGreetingY, kMouth,
            kGreetingColour, backBuffer);
-  typeText(" ZORVIK*THE WORM", kFontX, kFontY, kNameX, kNameY, kMouth, kGreetingColour,
-           backBuffer);
+  typeText(" ZORVIK*THE WORM", kFontX, kFontY, kNameX, kNameY, kMouth, kGreetingColour, backBuffer);
   // A key pressed during the greeting is dropped here, so it does not reach the menu.
   flushKeyboard();
 }

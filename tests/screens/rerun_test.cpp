@@ -85,8 +85,8 @@ const Script kGameScript = {{3000, "snap"},      {10000, "key Enter"}, {20000, "
 const Script kOtherGameScript = {{9000, "key Down"},  {9500, "key Enter"}, {11000, "key Right"},
                                  {11500, "key Down"}, {12000, "key Esc"},  {14000, "snap"}};
 // The test player: "start game", level 1 for a while, then out of time.
-const Script kTestPlayerScript = {{2000, "snap"}, {3000, "key Enter"}, {9000, "snap"},
-                                  {15000, "key Up"}, {16000, "snap"}};
+const Script kTestPlayerScript = {
+    {2000, "snap"}, {3000, "key Enter"}, {9000, "snap"}, {15000, "key Up"}, {16000, "snap"}};
 
 TEST_F(Rerun, theGameTwiceInOneProcessGivesTheSameBytes) {
   const RunRecord first = runScript(wormgameProgram, game_, kGameScript, 60000, scratchPath(), "a");

@@ -68,7 +68,8 @@ void ScratchDirectory::write(const std::string& relative, const std::vector<uint
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "ScratchDirectory::write: cannot write " << file;
 }
 
@@ -229,8 +230,9 @@ void expectMatchesGoldenAt(const std::string& base, const std::string& outputDir
   }
   std::vector<uint8_t> want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (want != got)
-    ADD_FAILURE() << "the display differs from the golden " << base << ".raw: "
-                  << describeDifference(want, got) << writeDifferencePictures(name, outputDir, want, got)
+    ADD_FAILURE() << "the display differs from the golden " << base
+                  << ".raw: " << describeDifference(want, got)
+                  << writeDifferencePictures(name, outputDir, want, got)
                   << " (WORM_UPDATE_GOLDEN=1 refreshes it when the change is meant)";
 }
 

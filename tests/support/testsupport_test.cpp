@@ -67,8 +67,10 @@ TEST_F(GoldenTest, ADifferenceWritesTheActualAndTheDifferencePictures) {
 
   const std::string actual = out() + "/platform_default_palette-actual.png";
   const std::string diff = out() + "/platform_default_palette-diff.png";
-  const std::string message = failureOf([&] { testsupport::expectMatchesGoldenAt(golden(), out()); });
-  EXPECT_NE(message.find("50 pixels and 0 colour-table entries differ"), std::string::npos) << message;
+  const std::string message =
+      failureOf([&] { testsupport::expectMatchesGoldenAt(golden(), out()); });
+  EXPECT_NE(message.find("50 pixels and 0 colour-table entries differ"), std::string::npos)
+      << message;
   EXPECT_NE(message.find(actual), std::string::npos) << message;
   EXPECT_NE(message.find(diff), std::string::npos) << message;
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <stdexcept>
 
-
 namespace story {
 
 uint16_t key(const std::string& name) {

@@ -107,6 +107,7 @@ constexpr uint8_t kSceneBackdropBase = 62;  // the briefing pattern's offsets ar
 // The headless worm that rises in front of the middle worm: drawn into the strip of
 // columns 0 .. 42 of the back buffer, then shown 108 times, one row further each time.
 constexpr int16_t kRiserStripRight = 42;
+constexpr int16_t kRiserFirstColumn = 2, kRiserLastColumn = 41;  // the part of it shown
 constexpr int16_t kRiserX = 17, kRiserY = 122, kRiserRadius = 16, kRiserBalls = 3;
 constexpr int16_t kRiserAmplitude = 10;
 constexpr uint8_t kRiserColour = 64;
@@ -215,7 +216,7 @@ void showFiveWormScene(uint8_t pattern) {
   drawWormBody(kRiserX, kRiserY, kRiserRadius, kRiserBalls, kWigglePeriod, kRiserAmplitude,
                kRiserColour, backBuffer);
   for (int16_t k = 0; k < kRiserSteps; ++k) {
-    drawSpriteOnDisplay(kRiserScreenX, kRiserScreenY, 2, k, 41,
+    drawSpriteOnDisplay(kRiserScreenX, kRiserScreenY, kRiserFirstColumn, k, kRiserLastColumn,
                         static_cast<int16_t>(k + kRiserHeight - 1), 0, backBuffer);
     scaledDelay(10);
   }

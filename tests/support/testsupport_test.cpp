@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,9 +54,19 @@ std::string failureOf(Fn fn) {
   return messages;
 }
 
+// The comparison runs on a copy of a committed golden in the scratch directory, so
+// that it can never rewrite the committed one.
 class GoldenTest : public HeadlessTest {
  protected:
-  std::string golden() const { return testsupport::goldenDir() + "/platform_default_palette"; }
+  void SetUp() override {
+    const char* update = std::getenv("WORM_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1")
+      GTEST_SKIP() << "compares, so it does not run while the goldens are being refreshed";
+    HeadlessTest::SetUp();
+    std::filesystem::copy_file(testsupport::goldenDir() + "/platform_default_palette.raw",
+                               scratchPath() / "platform_default_palette.raw");
+  }
+  std::string golden() const { return (scratchPath() / "platform_default_palette").string(); }
   std::string out() const { return (scratchPath() / "out").string(); }
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets everything up on a Debian machine, builds, and runs every test: the release
-# build first (with the window tests under an X server), then the sanitizer build.
+# Sets everything up on a Debian machine, builds with every warning an error, runs
+# the static checks and the format check, and runs every test: the sanitizer
+# build's first, then the release build's (with the window tests under an X server).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -20,9 +21,11 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   done
 fi
 
-worm_build release
-worm_build sanitize
+worm_build release -DWORM_WERROR=ON
+worm_build sanitize -DWORM_WERROR=ON
 status=0
+scripts/check-static.sh build/release || status=1
+scripts/check-format.sh || status=1
 ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$(nproc)" --label-exclude window || status=1
 ctest --preset release -j "$(nproc)" || status=1
 exit $status

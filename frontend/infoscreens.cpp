@@ -20,11 +20,33 @@ constexpr uint8_t kTextColour = 31;
 constexpr uint8_t kHeadingColour = 37;
 constexpr uint8_t kDark = 4;  // pixels below this after the halo get the pattern
 
+// The font strip lies at the top left, blacked out again once the text is drawn.
+constexpr int16_t kFontCoverRight = 41, kFontCoverBottom = 7;
+
+// The help pages: the heading, line k (-4 .. 4) at row 15k + 100, "page N" at
+// the bottom right.
+constexpr int16_t kHeadingRow = 10;
+constexpr TextLook kHeadingLook{.spacing = 5, .scaleX = 2, .scaleY = 2, .colour = kTextColour};
+constexpr TextLook kLineLook{.spacing = 5, .scaleX = 1, .scaleY = 1, .colour = kTextColour};
+constexpr int16_t kPageLineGap = 15, kPageMiddleRow = 100;
+constexpr int16_t kPageNumberX = 250, kPageNumberY = 179;
+constexpr uint8_t kHelpPattern = 2, kHelpPatternBase = 120;
+constexpr uint8_t kHelpGlassBevel = 4;
+
+// The about screen: the maker's mark at the top, line i (0 .. 5) at row 25i + 40.
+constexpr int16_t kMarkX = 98, kMarkY = 13, kMarkWordX = 120, kMarkWordY = 21;
+constexpr TextLook kMarkLook{.spacing = 5, .scaleX = 2, .scaleY = 2, .colour = kHeadingColour};
+constexpr TextLook kMarkWordLook{.spacing = 5, .scaleX = 1, .scaleY = 1, .colour = kHeadingColour};
+constexpr int16_t kAboutLineGap = 25, kAboutFirstRow = 40;
+constexpr uint8_t kAboutPattern = 5, kAboutPatternBase = 60;
+constexpr uint8_t kAboutGlassBevel = 3;
+constexpr uint8_t kGlassAmount = 20;
+
 // The contact addresses; "%" draws the at-sign.
 #define CONTACT_FIRST "zorvik%example.com"
 #define CONTACT_SECOND "worm%example.org"
 
-// Line k = -4 .. 4 of each page, at y = 15k + 100.
+// Line k = -4 .. 4 of each page.
 const char* const kHelpPages[3][9] = {
     {"keys", "arows&move the worm.", "space&in some levels", "stops the worm.",
      "enter&skip level", "for 350 points.", "", "esc&exit the game.", "........."},
@@ -36,7 +58,7 @@ const char* const kHelpPages[3][9] = {
      "have been a hit"},
 };
 
-// Line i = 0 .. 5, at y = 25i + 40.
+// Line i = 0 .. 5.
 const char* const kAboutLines[6] = {
     "made by the zorvik project", "in the year 2000.", "you can shre this game.",
     "contcat me by email:",       CONTACT_FIRST,       CONTACT_SECOND,
@@ -49,43 +71,52 @@ std::string fontPath(const FrontEnd& frontEnd) {
 int16_t i16(int v) { return static_cast<int16_t>(v); }
 
 void drawCentredLine(const char* text, int16_t y) {
-  drawTextCentred(text, kFontX, kFontY, 0, 319, y, 5, 1, 1, kTextColour, backBuffer, backBuffer);
+  drawTextCentred(text, kFontX, kFontY, kLeftColumn, kRightColumn, y, kLineLook, backBuffer,
+                  backBuffer);
 }
 
 void buildHelpPage(uint8_t page, const FrontEnd& frontEnd) {
   fillScreen(0, backBuffer);
   loadFont(fontPath(frontEnd), kFontX, kFontY, backBuffer);
-  drawTextCentred("help", kFontX, kFontY, 0, 319, 10, 5, 2, 2, kTextColour, backBuffer, backBuffer);
-  drawTextScaled(numberedName("page", page), kFontX, kFontY, 250, 179, 5, 1, 1, kTextColour,
+  drawTextCentred("help", kFontX, kFontY, kLeftColumn, kRightColumn, kHeadingRow, kHeadingLook,
+                  backBuffer, backBuffer);
+  drawTextScaled(numberedName("page", page), kFontX, kFontY, kPageNumberX, kPageNumberY, kLineLook,
                  backBuffer, backBuffer);
-  for (int k = -4; k <= 4; ++k) drawCentredLine(kHelpPages[page - 1][k + 4], i16(15 * k + 100));
-  fillRect(0, 0, 41, 7, 0, backBuffer);
-  spreadFilter(0, 0, 319, 199, 255, backBuffer);
-  for (int x = 0; x <= 319; ++x)
-    for (int y = 0; y <= 199; ++y)
+  for (int k = -4; k <= 4; ++k)
+    drawCentredLine(kHelpPages[page - 1][k + 4], i16(kPageLineGap * k + kPageMiddleRow));
+  fillRect(kFontX, kFontY, kFontCoverRight, kFontCoverBottom, 0, backBuffer);
+  spreadFilter(kLeftColumn, kTopRow, kRightColumn, kBottomRow, 255, backBuffer);
+  // The pattern, centred on the screen, replaces what the halo left dark.
+  for (int x = kLeftColumn; x <= kRightColumn; ++x)
+    for (int y = kTopRow; y <= kBottomRow; ++y)
       if (getPixel(i16(x), i16(y), backBuffer) < kDark)
         putPixel(i16(x), i16(y),
-                 static_cast<uint8_t>(backgroundPattern(2, i16(x - 160), i16(y - 100)) + 120),
+                 static_cast<uint8_t>(backgroundPattern(kHelpPattern, i16(x - 160), i16(y - 100)) +
+                                      kHelpPatternBase),
                  backBuffer);
-  drawGlassFrame(20, 4, backBuffer);
+  drawGlassFrame(kGlassAmount, kHelpGlassBevel, backBuffer);
 }
 
 void buildAboutPicture(const FrontEnd& frontEnd) {
   fillScreen(0, backBuffer);
   loadFont(fontPath(frontEnd), kFontX, kFontY, backBuffer);
-  drawTextScaled("'", kFontX, kFontY, 98, 13, 5, 2, 2, kHeadingColour, backBuffer, backBuffer);
-  drawTextScaled("software", kFontX, kFontY, 120, 21, 5, 1, 1, kHeadingColour, backBuffer,
+  drawTextScaled("'", kFontX, kFontY, kMarkX, kMarkY, kMarkLook, backBuffer, backBuffer);
+  drawTextScaled("software", kFontX, kFontY, kMarkWordX, kMarkWordY, kMarkWordLook, backBuffer,
                  backBuffer);
-  for (int i = 0; i <= 5; ++i) drawCentredLine(kAboutLines[i], i16(25 * i + 40));
-  fillRect(0, 0, 41, 7, 0, backBuffer);
-  spreadFilter(0, 0, 319, 199, 255, backBuffer);
-  for (int x = 0; x <= 319; ++x)
-    for (int y = 0; y <= 199; ++y)
+  for (int i = 0; i <= 5; ++i)
+    drawCentredLine(kAboutLines[i], i16(kAboutLineGap * i + kAboutFirstRow));
+  fillRect(kFontX, kFontY, kFontCoverRight, kFontCoverBottom, 0, backBuffer);
+  spreadFilter(kLeftColumn, kTopRow, kRightColumn, kBottomRow, 255, backBuffer);
+  // The pattern, centred on the screen, is added where the halo left it dark.
+  for (int x = kLeftColumn; x <= kRightColumn; ++x)
+    for (int y = kTopRow; y <= kBottomRow; ++y)
       if (getPixel(i16(x), i16(y), backBuffer) < kDark)
-        addSaturated(i16(x), i16(y),
-                     static_cast<uint8_t>(backgroundPattern(5, i16(x - 160), i16(y - 100)) + 60),
-                     backBuffer, backBuffer);
-  drawGlassFrame(20, 3, backBuffer);
+        addSaturated(
+            i16(x), i16(y),
+            static_cast<uint8_t>(backgroundPattern(kAboutPattern, i16(x - 160), i16(y - 100)) +
+                                 kAboutPatternBase),
+            backBuffer, backBuffer);
+  drawGlassFrame(kGlassAmount, kAboutGlassBevel, backBuffer);
 }
 
 // One keystroke: an extended key is read whole, so that its second half neither

@@ -32,13 +32,36 @@ constexpr int16_t kOptions = -1;
 constexpr int16_t kHelp = 0;
 constexpr int16_t kAbout = 1;
 
+// The font strip lies along the bottom row band, under the part of the picture
+// that the base colour covers again before the smoothing.
 constexpr int16_t kFontX = 0;
 constexpr int16_t kFontY = 191;
+constexpr int16_t kFontCoverRight = 39;
+constexpr uint8_t kBaseColour = 1;
 
+// The layout: the title at the top, the five items 30 rows apart with "help"
+// (selection 0) at row 98, and the two selectors beside the chosen item.
 const char* const kItemTexts[] = {"start game", "options", "help", "about", "exit"};
+constexpr int16_t kItemGap = 30;
+constexpr int16_t kMiddleItemRow = 98;       // the top of "help"'s text
+constexpr int16_t kMiddleSelectorRow = 110;  // the selectors' centre beside "help"
+constexpr int16_t kTitleRow = 10;
+constexpr TextLook kItemLook{.spacing = 4, .scaleX = 2, .scaleY = 2, .colour = 65};
+constexpr TextLook kTitleLook{.spacing = 4, .scaleX = 2, .scaleY = 2, .colour = 60};
+constexpr uint8_t kGlassAmount = 20, kGlassBevel = 3;
 
-int16_t textRow(int16_t selection) { return static_cast<int16_t>(30 * selection + 98); }
-int16_t selectorCentre(int16_t selection) { return static_cast<int16_t>(30 * selection + 110); }
+// The selector: nine animation cells of 32 x 33 pixels in rows 0 .. 32 of the back
+// buffer, shown 31 columns wide at these columns, left and right of the items.
+constexpr int16_t kCellWidth = 32, kCellBottom = 32;
+constexpr int16_t kLeftSelectorX = 36, kRightSelectorX = 253;
+constexpr int16_t kSelectorHalfHeight = 16;
+
+int16_t textRow(int16_t selection) {
+  return static_cast<int16_t>(kItemGap * selection + kMiddleItemRow);
+}
+int16_t selectorCentre(int16_t selection) {
+  return static_cast<int16_t>(kItemGap * selection + kMiddleSelectorRow);
+}
 
 int16_t i16(int v) { return static_cast<int16_t>(v); }
 
@@ -71,20 +94,25 @@ void addMenuPattern(uint8_t pattern, BufferRef buffer) {
 // The items and the title on colour 1, smoothed into soft shapes, with the pattern
 // added over the whole screen and a glass frame around it.
 void buildMenuPicture(const FrontEnd& frontEnd, uint8_t pattern) {
-  fillScreen(1, backBuffer);
+  fillScreen(kBaseColour, backBuffer);
   loadFont(std::string(frontEnd.dataPrefix) + "temp.gly", kFontX, kFontY, backBuffer);
+  // Each item twice, one row apart, for a bolder shape once smoothed.
   for (int16_t selection = kFirstItem; selection <= kLastItem; ++selection) {
     const char* text = kItemTexts[selection - kFirstItem];
     const int16_t y = textRow(selection);
-    drawTextCentred(text, kFontX, kFontY, 0, 319, y, 4, 2, 2, 65, backBuffer, backBuffer);
-    drawTextCentred(text, kFontX, kFontY, 0, 319, i16(y + 1), 4, 2, 2, 65, backBuffer, backBuffer);
+    drawTextCentred(text, kFontX, kFontY, kLeftColumn, kRightColumn, y, kItemLook, backBuffer,
+                    backBuffer);
+    drawTextCentred(text, kFontX, kFontY, kLeftColumn, kRightColumn, i16(y + 1), kItemLook,
+                    backBuffer, backBuffer);
   }
-  drawTextCentred("zorvik the worm", kFontX, kFontY, 0, 319, 10, 4, 2, 2, 60, backBuffer, backBuffer);
-  fillRect(0, 191, 39, 199, 1, backBuffer);
+  drawTextCentred("zorvik the worm", kFontX, kFontY, kLeftColumn, kRightColumn, kTitleRow,
+                  kTitleLook, backBuffer, backBuffer);
+  fillRect(kFontX, kFontY, kFontCoverRight, kBottomRow, kBaseColour, backBuffer);
+  // Twice over everything inside the outermost band of pixels.
   smoothFilter(1, 1, 318, 198, 0, 255, backBuffer);
   smoothFilter(1, 1, 318, 198, 0, 255, backBuffer);
   addMenuPattern(pattern, backBuffer);
-  drawGlassFrame(20, 3, backBuffer);
+  drawGlassFrame(kGlassAmount, kGlassBevel, backBuffer);
 }
 
 // Nine animation cells of 32 x 33 pixels over rows 0 .. 32 of the buffer, cell k at
@@ -92,8 +120,8 @@ void buildMenuPicture(const FrontEnd& frontEnd, uint8_t pattern) {
 void drawSelectorCells(uint8_t style, BufferRef buffer) {
   const double pi = std::numbers::pi;
   for (int k = 0; k < 9; ++k) {
-    fillRect(i16(32 * k), 0, i16(32 * k + 32), 32, 0, buffer);
-    const int16_t x0 = i16(32 * k + 15);
+    fillRect(i16(kCellWidth * k), 0, i16(kCellWidth * k + kCellWidth), kCellBottom, 0, buffer);
+    const int16_t x0 = i16(kCellWidth * k + 15);
     const int16_t swing = i16(nearest(4 * std::cos(pi * k / 9)));
     switch (style) {
       case 0: drawCone(x0, 16, swellRadius(k), 176, buffer); break;
@@ -145,9 +173,13 @@ void mainMenu(const FrontEnd& frontEnd) {
       if (pc::keyPressed()) key = pc::readKey();
       selection = moveSelection(selection, key);
       selectorY = glideSelector(selectorY, selection);
-      const int16_t top = i16(selectorY - 16);
-      drawSpriteOnDisplay(36, top, i16(32 * phase), 0, i16(32 * phase + 30), 32, 0, backBuffer);
-      drawSpriteOnDisplay(253, top, i16(32 * (8 - phase)), 0, i16(32 * (8 - phase) + 30), 32, 0,
+      // The two selectors run through the cells in opposite directions.
+      const int16_t top = i16(selectorY - kSelectorHalfHeight);
+      const int16_t leftCell = i16(kCellWidth * phase);
+      const int16_t rightCell = i16(kCellWidth * (8 - phase));
+      drawSpriteOnDisplay(kLeftSelectorX, top, leftCell, 0, i16(leftCell + 30), kCellBottom, 0,
+                          backBuffer);
+      drawSpriteOnDisplay(kRightSelectorX, top, rightCell, 0, i16(rightCell + 30), kCellBottom, 0,
                           backBuffer);
       scaledDelay(10);
       if (frameCounter == 32767) frameCounter = 0;

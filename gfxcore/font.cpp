@@ -89,6 +89,8 @@ void loadFont(const std::string& path, int16_t fontX, int16_t fontY, BufferRef f
   loadedGlyphs = static_cast<int>(std::min<uint32_t>(glyphs, 255));
 }
 
+void forgetLoadedFont() { loadedGlyphs = 255; }
+
 uint8_t glyphIndex(uint8_t ch) {
   if (ch >= 'A' && ch <= 'Z') return static_cast<uint8_t>(ch - 64);
   if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 96);

@@ -7,6 +7,8 @@
 
 Palette workPalette{};
 
+void clearWorkPalette() { workPalette.fill(0); }
+
 namespace {
 
 constexpr int kFadeSteps = 64;

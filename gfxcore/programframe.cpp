@@ -2,6 +2,8 @@
 // generator of the program.
 #include "gfxcore/programframe.h"
 
+#include "gfxcore/font.h"
+#include "gfxcore/palette.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
 #include "platform/pc.h"
@@ -15,6 +17,14 @@ uint32_t randomSeed = 0;
 }  // namespace
 
 void seedRandom(uint32_t seed) { randomSeed = seed; }
+
+void resetProgramState() {
+  forgetBackBuffer();
+  clearWorkPalette();
+  forgetLoadedFont();
+  frameDelayFactor = 1.2;
+  randomSeed = 0;
+}
 
 // A 32-bit linear congruential generator; the draw takes the high part of seed * n,
 // so every value 0 .. n - 1 is equally likely to within 2^-32.
@@ -31,6 +41,7 @@ void scaledDelay(double k) {
 }
 
 int runProgramFrame(void (*setup)(), void (*body)()) {
+  resetProgramState();
   allocateBackBuffer();
   setGraphicsMode();
   if (setup != nullptr) setup();

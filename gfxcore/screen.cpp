@@ -36,6 +36,11 @@ void freeBackBuffer() {
   backBuffer = nullptr;
 }
 
+void forgetBackBuffer() {
+  backBlock = nullptr;
+  backBuffer = nullptr;
+}
+
 void copyScreen(BufferRef source, BufferRef destination) {
   if (source == destination) return;
   std::memmove(destination, source, kScreenBytes);

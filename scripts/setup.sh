@@ -4,7 +4,7 @@
 set -euo pipefail
 
 WORM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
-               xvfb xdotool x11-utils imagemagick)
+               xvfb xdotool x11-utils imagemagick cppcheck clang-format)
 
 worm_install_packages() {
   local missing=()
@@ -19,8 +19,10 @@ worm_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# worm_build PRESET [CMAKE OPTIONS...]: configures (with the options) and builds.
 worm_build() {
   local preset="$1"
-  cmake --preset "$preset" >/dev/null
+  shift
+  cmake --preset "$preset" "$@" >/dev/null
   cmake --build --preset "$preset" -j "$(nproc)"
 }

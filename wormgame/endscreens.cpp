@@ -38,20 +38,42 @@ constexpr std::array<const char*, 17> kRemarks = {
     "space is discrete",
 };
 
+// The retry remark: centred over the field (columns 5 .. 250) at row 30, its font
+// strip at (274, 5) of the back buffer, beside the field.
+constexpr int16_t kRemarkFontX = 274, kRemarkFontY = 5;
+constexpr int16_t kFieldLeft = 5, kFieldRight = 250;
+constexpr int16_t kRemarkRow = 30;
+constexpr TextLook kRemarkLook{.spacing = 3, .scaleX = 1, .scaleY = 1, .colour = 120};
+
+// The ending: two captions that glow out over the black screen, speckled ground
+// along the bottom, a worm on each side and the lines they say.
+constexpr int16_t kFontX = 0, kFontY = 0;
+constexpr int16_t kFirstCaptionRow = 60, kSecondCaptionRow = 100;
+constexpr TextLook kFirstCaptionLook{.spacing = 5, .scaleX = 3, .scaleY = 3, .colour = 48};
+constexpr TextLook kSecondCaptionLook{.spacing = 5, .scaleX = 1, .scaleY = 2, .colour = 48};
+// The halo grows over 90 frames around the captions.
+constexpr int kGlowPasses = 90;
+constexpr int16_t kGlowX = 160, kGlowY = 90, kGlowHalfWidth = 150, kGlowHalfHeight = 80;
+constexpr int16_t kGroundTop = 170;  // rows 170 .. 199: colours 177 .. 192 at random
+constexpr uint8_t kGroundBase = 177;
+constexpr int16_t kWormRow = 53, kWormRadius = 20, kWormBalls = 4;
+constexpr int16_t kLeftWormX = 50, kRightWormX = 260;
+constexpr uint16_t kLetterDelayMs = 50;
+
 struct EndingLine {
   int16_t y;
-  int16_t flashX;
+  int16_t flashX;  // the speaking worm's column
   uint8_t colour;
   const char* text;
 };
 
-// The left worm (mouth at x 50) says the first two lines, the right one (x 260) the rest.
+// The left worm says the first two lines, the right one the rest.
 constexpr std::array<EndingLine, 5> kEndingLines = {{
-    {10, 50, 20, "you are probably the best"},
-    {21, 50, 20, "player in the world"},
-    {40, 260, 48, "you are probably"},
-    {51, 260, 48, "the only player"},
-    {62, 260, 48, "in the world"},
+    {10, kLeftWormX, 20, "you are probably the best"},
+    {21, kLeftWormX, 20, "player in the world"},
+    {40, kRightWormX, 48, "you are probably"},
+    {51, kRightWormX, 48, "the only player"},
+    {62, kRightWormX, 48, "in the world"},
 }};
 
 }  // namespace
@@ -63,8 +85,9 @@ std::string retryRemark(int r) {
 
 void showRetryScreen() {
   const std::string remark = retryRemark(Random(32));
-  loadFont(gameFontFile(), 274, 5, backBuffer);
-  drawTextCentred(remark, 274, 5, 5, 250, 30, 3, 1, 1, 120, backBuffer, display);
+  loadFont(gameFontFile(), kRemarkFontX, kRemarkFontY, backBuffer);
+  drawTextCentred(remark, kRemarkFontX, kRemarkFontY, kFieldLeft, kFieldRight, kRemarkRow,
+                  kRemarkLook, backBuffer, display);
   // The key is left waiting; the retry set-up empties the keyboard before play.
   while (!pc::keyPressed()) {
   }
@@ -73,30 +96,35 @@ void showRetryScreen() {
 void showEnding() {
   fadeToBlack(3);
   fillScreen(0, display);
-  loadFont(gameFontFile(), 0, 0, backBuffer);
-  drawTextCentred("well done", 0, 0, 0, 319, 60, 5, 3, 3, 48, backBuffer, display);
-  drawTextCentred("yes this is the end", 0, 0, 0, 319, 100, 5, 1, 2, 48, backBuffer, display);
+  loadFont(gameFontFile(), kFontX, kFontY, backBuffer);
+  drawTextCentred("well done", kFontX, kFontY, kLeftColumn, kRightColumn, kFirstCaptionRow,
+                  kFirstCaptionLook, backBuffer, display);
+  drawTextCentred("yes this is the end", kFontX, kFontY, kLeftColumn, kRightColumn,
+                  kSecondCaptionRow, kSecondCaptionLook, backBuffer, display);
   fillScreen(0, backBuffer);
   copyScreen(display, backBuffer);
   showWorkPalette();
   // Each pass is one frame of the glow: the retrace wait paces the passes and lets
   // the screen show every one of them, where they would otherwise run unseen in
   // a few milliseconds and the captions would never appear.
-  for (int pass = 0; pass < 90; ++pass) {
-    haloFilter(160, 90, 150, 80, 255, backBuffer);
+  for (int pass = 0; pass < kGlowPasses; ++pass) {
+    haloFilter(kGlowX, kGlowY, kGlowHalfWidth, kGlowHalfHeight, 255, backBuffer);
     waitRetrace();
   }
-  for (int16_t x = 0; x <= 319; ++x) {
-    for (int16_t y = 170; y <= 199; ++y) {
-      putPixel(x, y, static_cast<uint8_t>(177 + Random(16)), backBuffer);
+  for (int16_t x = kLeftColumn; x <= kRightColumn; ++x) {
+    for (int16_t y = kGroundTop; y <= kBottomRow; ++y) {
+      putPixel(x, y, static_cast<uint8_t>(kGroundBase + Random(16)), backBuffer);
     }
   }
-  drawWormRound(50, 53, 20, 4, 10, 5, 59, 97, backBuffer);
-  drawWormRound(260, 53, 20, 4, 20, -8, 19, 27, backBuffer);
+  // Wiggle period and amplitude (10, 5) and (20, -8); body and eye colours (59, 97), (19, 27).
+  drawWormRound(kLeftWormX, kWormRow, kWormRadius, kWormBalls, 10, 5, 59, 97, backBuffer);
+  drawWormRound(kRightWormX, kWormRow, kWormRadius, kWormBalls, 20, -8, 19, 27, backBuffer);
   copyScreen(backBuffer, display);
-  loadFont(gameFontFile(), 0, 0, backBuffer);
+  loadFont(gameFontFile(), kFontX, kFontY, backBuffer);
   for (const EndingLine& line : kEndingLines) {
-    typeTextCentred(line.text, 0, 0, 0, 319, line.y, line.flashX, 53, 20, 50, line.colour,
-                    backBuffer);
+    const MouthFlash mouth{
+        .x = line.flashX, .y = kWormRow, .size = kWormRadius, .delayMs = kLetterDelayMs};
+    typeTextCentred(line.text, kFontX, kFontY, kLeftColumn, kRightColumn, line.y, mouth,
+                    line.colour, backBuffer);
   }
 }

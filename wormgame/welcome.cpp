@@ -17,10 +17,35 @@
 
 namespace {
 
+// The layout of the screen: sky above the horizon row, the two slopes below it
+// leaving a valley between them, the sun at the top left, and the window in which
+// the worm rises (repainted for every frame of it).
 constexpr uint8_t kValleyColour = 3;
+constexpr int16_t kHorizonRow = 70;  // first row of the slopes; the sky is rows 0 .. 69
+constexpr int16_t kSunX = 20, kSunY = 20, kSunRadius = 16;
+constexpr uint8_t kSunBase = 30;
+constexpr int16_t kWindowLeft = 130, kWindowRight = 190;
+constexpr int16_t kWindowTop = 5, kWindowBottom = 197;  // the rows repainted
+
+// The worm: its column, its colours, how many balls and how fast it leans.
 constexpr int16_t kWormX = 160;
 constexpr uint8_t kWormBody = 59;
 constexpr uint8_t kWormEyes = 97;
+constexpr int16_t kWormBalls = 4;
+constexpr int16_t kWormPeriod = 1;
+constexpr int kFirstFrame = 2, kLastFrame = 9;  // the frames k of the rise
+
+// The ramp palette (kind 5 on entries 113 .. 160) and two entries set to white.
+constexpr uint8_t kRampKind = 5, kRampBase = 112;
+constexpr uint8_t kWhiteEntries[] = {81, 82};
+
+// The greeting, typed by the risen worm: the mouth band of a head of size 22 at
+// (160, 33), close to where the last frame leaves the head (row 32, radius 23).
+constexpr int16_t kFontX = 0, kFontY = 0;
+constexpr MouthFlash kMouth{.x = 160, .y = 33, .size = 22, .delayMs = 50};
+constexpr uint8_t kGreetingColour = 10;
+constexpr int16_t kGreetingX = 20, kGreetingY = 20;  // "WELCOME TO", left of the worm
+constexpr int16_t kNameX = 200, kNameY = 25;         // "ZORVIK THE WORM", right of it
 
 // The ground's fixed noise texture: 186, 188, 190 or 192, the same for a pixel every time.
 uint8_t groundColour(int16_t x, int16_t y) {
@@ -30,9 +55,11 @@ uint8_t groundColour(int16_t x, int16_t y) {
 
 uint8_t skyColour(int16_t y) { return static_cast<uint8_t>(147 - y / 2); }
 
-// Right edge of the left slope and left edge of the right slope in row y (70 .. 199).
-int16_t leftSlopeEnd(int16_t y) { return static_cast<int16_t>(150 - (y - 70) / 2); }
-int16_t rightSlopeStart(int16_t y) { return static_cast<int16_t>((y - 70) / 2 + 170); }
+// Right edge of the left slope and left edge of the right slope in row y (70 .. 199):
+// the valley is columns 151 .. 169 at the horizon, and each slope gives way by one
+// column every two rows further down.
+int16_t leftSlopeEnd(int16_t y) { return static_cast<int16_t>(150 - (y - kHorizonRow) / 2); }
+int16_t rightSlopeStart(int16_t y) { return static_cast<int16_t>((y - kHorizonRow) / 2 + 170); }
 
 void paintGround(int16_t x1, int16_t x2, int16_t y) {
   for (int16_t x = x1; x <= x2; ++x) putPixel(x, y, groundColour(x, y), backBuffer);
@@ -40,25 +67,28 @@ void paintGround(int16_t x1, int16_t x2, int16_t y) {
 
 void paintLandscape() {
   fillScreen(kValleyColour, backBuffer);
-  for (int16_t y = 70; y <= 199; ++y) paintGround(0, leftSlopeEnd(y), y);
-  for (int16_t y = 70; y <= 199; ++y) paintGround(rightSlopeStart(y), 319, y);
-  for (int16_t y = 0; y <= 69; ++y) {
-    for (int16_t x = 0; x <= 319; ++x) putPixel(x, y, skyColour(y), backBuffer);
+  for (int16_t y = kHorizonRow; y <= kBottomRow; ++y) paintGround(kLeftColumn, leftSlopeEnd(y), y);
+  for (int16_t y = kHorizonRow; y <= kBottomRow; ++y)
+    paintGround(rightSlopeStart(y), kRightColumn, y);
+  for (int16_t y = kTopRow; y < kHorizonRow; ++y) {
+    for (int16_t x = kLeftColumn; x <= kRightColumn; ++x) putPixel(x, y, skyColour(y), backBuffer);
   }
-  drawCone(20, 20, 16, 30, backBuffer);
+  drawCone(kSunX, kSunY, kSunRadius, kSunBase, backBuffer);
 }
 
-// Paints the animation window (x 130 .. 190) with the landscape again.
+// Paints the animation window with the landscape again, the valley left as it is.
 void repaintWindow() {
-  for (int16_t y = 5; y <= 69; ++y) {
-    for (int16_t x = 130; x <= 190; ++x) putPixel(x, y, skyColour(y), backBuffer);
+  for (int16_t y = kWindowTop; y < kHorizonRow; ++y) {
+    for (int16_t x = kWindowLeft; x <= kWindowRight; ++x) putPixel(x, y, skyColour(y), backBuffer);
   }
-  for (int16_t y = 70; y <= 197; ++y) {
-    paintGround(130, leftSlopeEnd(y), y);
-    paintGround(rightSlopeStart(y), 190, y);
+  for (int16_t y = kHorizonRow; y <= kWindowBottom; ++y) {
+    paintGround(kWindowLeft, leftSlopeEnd(y), y);
+    paintGround(rightSlopeStart(y), kWindowRight, y);
   }
 }
 
+// Frame k of the rise: the head climbs from row 56 towards the viewer as its balls
+// grow, leaning from side to side.
 int16_t headY(int k) { return static_cast<int16_t>(28 + nearest(7 * (5 - k / 2.0))); }
 int16_t ballRadius(int k) { return static_cast<int16_t>(nearest(2.5 * k)); }
 int16_t lean(double factor, int k) { return static_cast<int16_t>(nearest(factor * std::sin(k))); }
@@ -67,25 +97,25 @@ int16_t lean(double factor, int k) { return static_cast<int16_t>(nearest(factor 
 
 void showWelcomeLandscape() {
   loadPaletteToDac(gamePaletteFile());
-  setRampPalette(5, 112);
-  writeDacEntry(81, 63, 63, 63);
-  writeDacEntry(82, 63, 63, 63);
+  setRampPalette(kRampKind, kRampBase);
+  for (uint8_t entry : kWhiteEntries) writeDacEntry(entry, 63, 63, 63);
+  // Kept in workPalette, shown black: the picture is drawn in the dark and faded up.
   readDacPalette();
   blackOutPalette();
   paintLandscape();
   repaintWindow();
-  drawWormRound(kWormX, headY(2), ballRadius(2), 4, 1, lean(2, 2), kWormBody, kWormEyes,
-                backBuffer);
+  drawWormRound(kWormX, headY(kFirstFrame), ballRadius(kFirstFrame), kWormBalls, kWormPeriod,
+                lean(2, kFirstFrame), kWormBody, kWormEyes, backBuffer);
   copyScreen(backBuffer, display);
   fadeUpToPalette(3);
 }
 
 void animateWelcomeWorm() {
-  for (int k = 2; k <= 9; ++k) {
-    fillRect(130, 5, 190, 199, kValleyColour, backBuffer);
+  for (int k = kFirstFrame; k <= kLastFrame; ++k) {
+    fillRect(kWindowLeft, kWindowTop, kWindowRight, kBottomRow, kValleyColour, backBuffer);
     repaintWindow();
-    drawWormRound(kWormX, headY(k), ballRadius(k), 4, 1, lean(5, k), kWormBody, kWormEyes,
-                  backBuffer);
+    drawWormRound(kWormX, headY(k), ballRadius(k), kWormBalls, kWormPeriod, lean(5, k), kWormBody,
+                  kWormEyes, backBuffer);
     copyScreen(backBuffer, display);
     scaledDelay(20);
   }
@@ -94,9 +124,10 @@ void animateWelcomeWorm() {
 void welcomeScreen() {
   showWelcomeLandscape();
   animateWelcomeWorm();
-  loadFont(gameFontFile(), 0, 0, backBuffer);
-  typeText("WELCOME TO *THE GREAT*ADVENTURE OF", 0, 0, 20, 20, 160, 33, 22, 50, 10, backBuffer);
-  typeText(" ZORVIK*THE WORM", 0, 0, 200, 25, 160, 33, 22, 50, 10, backBuffer);
+  loadFont(gameFontFile(), kFontX, kFontY, backBuffer);
+  typeText("WELCOME TO *THE GREAT*ADVENTURE OF", kFontX, kFontY, kGreetingX, kGreetingY, kMouth,
+           kGreetingColour, backBuffer);
+  typeText(" ZORVIK*THE WORM", kFontX, kFontY, kNameX, kNameY, kMouth, kGreetingColour, backBuffer);
   // A key pressed during the greeting is dropped here, so it does not reach the menu.
   flushKeyboard();
 }

@@ -14,7 +14,7 @@
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "play/playstate.h"
-#include "playfixture.h"
+#include "tests/play/playfixture.h"
 
 namespace pf = playfixture;
 
@@ -28,7 +28,8 @@ double workMs = 0;  // time in the ticks outside their pauses
 void writeLevel(const pf::Directory& dir) {
   dir.writeData();
   // No fruit to spawn, never complete; a length of 40 fits the 80-cell square.
-  dir.writeLevel(1, pf::header(0, 255, 0, 40, 15, 10, 0), pf::walledGrid());
+  dir.writeLevel(1, LevelHeader{.pointNeeded = 255, .wormLength = 40, .startX = 15, .startY = 10},
+                 pf::walledGrid());
 }
 
 // The key for tick i: a turn every 20 ticks, right, down, left, up.

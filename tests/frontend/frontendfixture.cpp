@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include "gfxcore/programframe.h"
-#include "gfxcore/screen.h"
 #include "platform/headless.h"
 
 namespace frontendtest {
@@ -56,17 +54,8 @@ int countRange(int x1, int y1, int x2, int y2, uint8_t lo, uint8_t hi, const uin
 }
 
 void FrontEndTest::SetUp() {
-  HeadlessTest::SetUp();
-  allocateBackBuffer();
-  setGraphicsMode();
-  frameDelayFactor = 1.2;
-  seedRandom(7);
+  GameMachineTest::SetUp();
   writeFixtureFont("temp.gly");
-}
-
-void FrontEndTest::TearDown() {
-  freeBackBuffer();
-  HeadlessTest::TearDown();
 }
 
 }  // namespace frontendtest

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/menu.h"
+#include "tests/support/gamemachine.h"
 #include "tests/support/testsupport.h"
 
 namespace frontendtest {
@@ -31,10 +32,10 @@ int countColour(int x1, int y1, int x2, int y2, uint8_t colour, const uint8_t* b
 // Pixels of the rectangle whose value lies in lo .. hi.
 int countRange(int x1, int y1, int x2, int y2, uint8_t lo, uint8_t hi, const uint8_t* buffer);
 
-class FrontEndTest : public testsupport::HeadlessTest {
+// A GameMachineTest whose scratch directory holds the fixture font as temp.gly.
+class FrontEndTest : public testsupport::GameMachineTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 };
 
 // The test player's layout: the font by its bare name.

@@ -8,12 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
 #include "tests/support/testsupport.h"
 
 class MachineTest : public testsupport::HeadlessTest {
  protected:
+  // Each test starts from the state of a fresh run, whatever the test before it left.
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    resetProgramState();
+  }
   void TearDown() override {
     if (backBuffer != nullptr) freeBackBuffer();
     HeadlessTest::TearDown();

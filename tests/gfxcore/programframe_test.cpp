@@ -1,6 +1,11 @@
 // The program frame, the random generator and the scaled pause.
 #include "gfxcore/programframe.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "gfxcore/font.h"
+#include "gfxcore/palette.h"
 #include "machine.h"
 #include "platform/pc.h"
 
@@ -92,6 +97,52 @@ TEST_F(Frame, FileFailureInTheBodyEndsTheRunInGraphicsMode) {
   });
   EXPECT_EQ(code, 2);
   EXPECT_EQ(pc::headless::currentMode(), 0x13) << "the text mode is not restored";
+}
+
+// What the second run's body finds.
+struct FoundAtStart {
+  bool freshBuffer = false;
+  bool darkPalette = false;
+  double factor = 0;
+  uint16_t firstDraw = 0;
+  uint8_t glyphFiveWidth = 0;
+};
+FoundAtStart found;
+
+// A run leaves a font of two glyphs, a palette, a speed and a seed of its own, and
+// ends by a run-time error with its buffer still allocated; the next run's frame
+// starts from the state of a fresh process all the same.
+TEST_F(Frame, ANewRunStartsFromTheStateOfAFreshProcess) {
+  writeFile("two.gly", std::vector<uint8_t>(16, 0xFF));
+  const int first = pc::headless::exitCodeOf([] {
+    runProgramFrame(nullptr, [] {
+      loadFont("two.gly", 0, 0, backBuffer);
+      workPalette.fill(9);
+      frameDelayFactor = 3;
+      seedRandom(99);
+      pc::DosFile file;
+      pc::dosOpenRead(file, "missing.dat");
+    });
+  });
+  ASSERT_EQ(first, 2);
+
+  found = FoundAtStart{};
+  runProgramFrame(nullptr, [] {
+    found.freshBuffer = backBuffer != nullptr && std::all_of(backBuffer, backBuffer + 65536,
+                                                             [](uint8_t b) { return b == 0; });
+    found.darkPalette = std::all_of(workPalette.begin(), workPalette.end(),
+                                    [](uint8_t c) { return c == 0; });
+    found.factor = frameDelayFactor;
+    found.firstDraw = Random(1000);
+    // Glyph 5 ("e"), past the two of the last font, is read from the strip again.
+    putPixel(5, 3, 1, backBuffer);
+    found.glyphFiveWidth = glyphWidth('e', 0, 0, backBuffer);
+  });
+  EXPECT_TRUE(found.freshBuffer);
+  EXPECT_TRUE(found.darkPalette);
+  EXPECT_EQ(found.factor, 1.2);
+  EXPECT_EQ(found.firstDraw, 0);  // seed 0: the next seed is 1, and 1 * 1000 >> 32 is 0
+  EXPECT_EQ(found.glyphFiveWidth, 3);
 }
 
 }  // namespace

@@ -1,14 +1,7 @@
 // The fixture files of the play tests.
 #include "playfixture.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
-
 #include "gfxcore/programframe.h"
-#include "gfxcore/screen.h"
 #include "play/playfield.h"
 #include "play/worldpicture.h"
 
@@ -72,20 +65,6 @@ std::vector<uint8_t> paletteBytes(int which) {
   return b;
 }
 
-LevelHeader header(uint8_t pointNumber, uint8_t pointNeeded, uint8_t pointAdd, uint8_t length,
-                   uint8_t x, uint8_t y, uint8_t flags, uint8_t world) {
-  LevelHeader h;
-  h.world = world;
-  h.pointNumber = pointNumber;
-  h.pointNeeded = pointNeeded;
-  h.pointAdd = pointAdd;
-  h.wormLength = length;
-  h.startX = x;
-  h.startY = y;
-  h.flags = flags;
-  return h;
-}
-
 CellGrid walledGrid() {
   CellGrid g;
   for (int x = 1; x <= kGridWidth; ++x) {
@@ -106,36 +85,8 @@ std::vector<uint8_t> levelBytes(const LevelHeader& h, const CellGrid& grid) {
 }
 
 Directory::Directory() {
-  previous_ = fs::current_path();
-  std::string pattern = (fs::temp_directory_path() / "wormplay-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-  path_ = pattern;
-  fs::create_directories(path_ / "levels");
-  fs::create_directories(path_ / "zrvdata");
-  fs::current_path(path_);
-}
-
-Directory::~Directory() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-void Directory::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  std::string relative = name;
-  for (char& c : relative) {
-    if (c == '\\') c = '/';
-  }
-  std::ofstream out(path_ / relative, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void Directory::remove(const std::string& name) const {
-  std::string relative = name;
-  for (char& c : relative) {
-    if (c == '\\') c = '/';
-  }
-  fs::remove(path_ / relative);
+  fs::create_directories(path() / "levels");
+  fs::create_directories(path() / "zrvdata");
 }
 
 void Directory::writeData(const World& world) const {
@@ -155,15 +106,6 @@ void Directory::writeLevel(uint8_t n, const LevelHeader& h, const CellGrid& grid
   write("zorlev." + std::to_string(n), levelBytes(h, grid));
   write("levels\\zorlev." + std::to_string(n), levelBytes(h, grid));
 }
-
-Machine::Machine(uint32_t seed) : session_(pc::headless::Options{}) {
-  allocateBackBuffer();
-  setGraphicsMode();
-  frameDelayFactor = 1.2;
-  seedRandom(seed);
-}
-
-Machine::~Machine() { freeBackBuffer(); }
 
 uint16_t charKey(uint8_t c) { return c; }
 uint16_t extendedKey(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include <initializer_list>
+
 #include "play/levelfile.h"
 #include "play/playstate.h"
+#include "tests/support/gamemachine.h"
+#include "tests/support/testsupport.h"
 
 namespace playfixture {
 
@@ -39,47 +42,31 @@ std::vector<uint8_t> worldPicture(const World& world);
 // The palette file name's own pattern, so a test can tell which file was loaded.
 std::vector<uint8_t> paletteBytes(int which);
 
-LevelHeader header(uint8_t pointNumber, uint8_t pointNeeded, uint8_t pointAdd, uint8_t length,
-                   uint8_t x, uint8_t y, uint8_t flags, uint8_t world = 1);
+// The flags byte with the named bits set: LevelHeader{..., .flags = flags({timeLeft})}.
+constexpr uint8_t flags(std::initializer_list<LevelFlagBit> bits) {
+  uint8_t byte = 0;
+  for (LevelFlagBit bit : bits) byte = static_cast<uint8_t>(byte | (1u << bit));
+  return byte;
+}
 // A grid closed by obstacles of code 3 along its border.
 CellGrid walledGrid();
 std::vector<uint8_t> levelBytes(const LevelHeader& header, const CellGrid& grid);
 
-// A temporary directory made the current one for the fixture's lifetime.
-class Directory {
+// A scratch directory made the current one for the fixture's lifetime, with the
+// subdirectories levels and zrvdata.
+class Directory : public testsupport::ScratchDirectory {
  public:
   Directory();
-  ~Directory();
-  Directory(const Directory&) = delete;
-  Directory& operator=(const Directory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes a file relative to the directory (a "\" in name is a directory separator).
-  void write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-  void remove(const std::string& name) const;
 
   // World 1, the palettes and the font, at both places.
   void writeData(const World& world = World{}) const;
   // Level n at both places.
   void writeLevel(uint8_t n, const LevelHeader& header, const CellGrid& grid) const;
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
 };
 
 // A fresh headless machine in the graphics mode with a backBuffer, the pause
-// factor at its start value and the generator at a fixed seed.
-class Machine {
- public:
-  explicit Machine(uint32_t seed = 7);
-  ~Machine();
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
-
- private:
-  pc::headless::Session session_;
-};
+// factor at its start value and the generator at seed 7 unless told.
+using Machine = testsupport::GameMachine;
 
 // A key as the BIOS delivers it: a character, or an extended key (character 0).
 uint16_t charKey(uint8_t c);

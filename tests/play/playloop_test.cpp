@@ -105,7 +105,7 @@ TEST_F(Loop, SteeringTurnsButIgnoresReversal) {
 
 TEST_F(Loop, BodyCoversLengthLessTwoCells) {
   for (uint8_t length : {uint8_t{3}, uint8_t{5}, uint8_t{9}}) {
-    start(pf::header(0, 5, 1, length, 10, 19, 0), pf::walledGrid());
+    start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = length, .startX = 10, .startY = 19}, pf::walledGrid());
     tick(pf::extendedKey(pf::kScanRight));
     for (int i = 0; i < 12; ++i) ASSERT_FALSE(tick());
     EXPECT_EQ(state.header.startX, 23);
@@ -116,7 +116,7 @@ TEST_F(Loop, BodyCoversLengthLessTwoCells) {
   EXPECT_EQ(state.grid.at(17, 19), 8);
   EXPECT_EQ(state.grid.at(16, 19), 0);
   // Length 5: head, two body cells, and the cell behind the tail shows the ground.
-  start(pf::header(0, 5, 1, 5, 10, 19, 0), pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid());
   tick(pf::extendedKey(pf::kScanRight));
   for (int i = 0; i < 5; ++i) tick();
   EXPECT_EQ(state.grid.at(16, 19), 2);
@@ -137,7 +137,7 @@ TEST_F(Loop, BodyCoversLengthLessTwoCells) {
 TEST_F(Loop, WaitingWorldRunsButTheClockDoesNot) {
   world.timeLimit = 5;
   dir.writeData(world);
-  start(pf::header(3, 5, 1, 5, 25, 19, 16), pf::walledGrid());
+  start(LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft})}, pf::walledGrid());
   std::set<int> reds;
   for (int i = 0; i < 30; ++i) {
     ASSERT_FALSE(tick());
@@ -186,7 +186,7 @@ TEST_F(Loop, WaitingWorldRunsButTheClockDoesNot) {
 }
 
 TEST_F(Loop, AKeystrokeOfCode255IsNoDeath) {
-  start(pf::header(0, 5, 1, 5, 25, 19, 0), pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19}, pf::walledGrid());
   EXPECT_FALSE(tick(pf::charKey(255)));
   EXPECT_FALSE(tick(pf::extendedKey(255)));
   EXPECT_TRUE(state.started);
@@ -197,7 +197,7 @@ TEST_F(Loop, AKeystrokeOfCode255IsNoDeath) {
 TEST_F(Loop, TimeLimitZeroKillsAtOnce) {
   world.timeLimit = 0;
   dir.writeData(world);
-  start(pf::header(0, 5, 1, 5, 25, 19, 16), pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft})}, pf::walledGrid());
   score = 7;
   EXPECT_TRUE(tick());
   EXPECT_EQ(state.key, kDeathKey);
@@ -211,7 +211,7 @@ TEST_F(Loop, EatingGrowsAndScoresDeathTakesItBack) {
   CellGrid g = pf::walledGrid();
   g.at(12, 19) = 1;
   g.at(14, 19) = 2;
-  start(pf::header(0, 5, 3, 5, 10, 19, 0), g);
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 3, .wormLength = 5, .startX = 10, .startY = 19}, g);
   score = 10;
   tick(pf::charKey('6'));
   EXPECT_EQ(score, 10);
@@ -234,7 +234,7 @@ TEST_F(Loop, EatingGrowsAndScoresDeathTakesItBack) {
   EXPECT_EQ(score, 10 - 1);
 
   // With 0 points and nothing eaten a death leaves 0.
-  start(pf::header(0, 5, 3, 5, 3, 19, 0), pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 3, .wormLength = 5, .startX = 3, .startY = 19}, pf::walledGrid());
   score = 0;
   tick(pf::charKey('4'));
   EXPECT_TRUE(tick());
@@ -243,7 +243,7 @@ TEST_F(Loop, EatingGrowsAndScoresDeathTakesItBack) {
 }
 
 TEST_F(Loop, StoppingNeedsTheAbilityAndShrinksTheWorm) {
-  start(pf::header(0, 5, 1, 7, 10, 19, 0), pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 10, .startY = 19}, pf::walledGrid());
   tick(pf::charKey('6'));
   tick(pf::charKey(' '));  // no stop ability: the worm moves on
   EXPECT_EQ(state.direction, kRight);
@@ -268,7 +268,7 @@ TEST_F(Loop, StoppingNeedsTheAbilityAndShrinksTheWorm) {
   EXPECT_EQ(state.header.startY, 16);
 
   // Turning back at once after a stop, while the neck still exists, kills the worm.
-  start(pf::header(0, 5, 1, 7, 10, 19, 32), pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 10, .startY = 19, .flags = pf::flags({wormCanStop})}, pf::walledGrid());
   tick(pf::charKey('6'));
   for (int i = 0; i < 5; ++i) tick();
   tick(pf::charKey(' '));
@@ -289,11 +289,11 @@ TEST_F(Loop, CompletingWithKey152AndWithEnter) {
       {350, 0, pf::charKey(13), true, 0},
       {1000, 0, pf::charKey(13), true, 650},
       {349, 0, pf::charKey(13), false, 349},
-      {350, 64, pf::charKey(13), false, 350},  // cantSkipLevel
-      {350, 64, pf::extendedKey(152), true, 350},
+      {350, pf::flags({cantSkipLevel}), pf::charKey(13), false, 350},
+      {350, pf::flags({cantSkipLevel}), pf::extendedKey(152), true, 350},
   };
   for (const Case& c : cases) {
-    start(pf::header(0, 20, 1, 5, 10, 19, c.flags), pf::walledGrid());
+    start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19, .flags = c.flags}, pf::walledGrid());
     score = c.score;
     tick(pf::charKey('6'));
     EXPECT_EQ(tick(c.key), c.ends) << "score " << c.score << " key " << c.key;
@@ -305,7 +305,7 @@ TEST_F(Loop, CompletingWithKey152AndWithEnter) {
   // Skipping in the tick in which a fruit is eaten still completes the level.
   CellGrid g = pf::walledGrid();
   g.at(12, 19) = 1;
-  start(pf::header(0, 20, 1, 5, 10, 19, 0), g);
+  start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, g);
   score = 400;
   tick(pf::charKey('6'));
   EXPECT_TRUE(tick(pf::charKey(13)));
@@ -315,7 +315,7 @@ TEST_F(Loop, CompletingWithKey152AndWithEnter) {
 }
 
 TEST_F(Loop, NothingNeededCompletesAfterTheFirstTick) {
-  start(pf::header(0, 0, 1, 5, 10, 19, 0), pf::walledGrid());
+  start(LevelHeader{.pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid());
   EXPECT_TRUE(tick());
   EXPECT_EQ(finish(), PlayCompleted);
 }
@@ -335,7 +335,7 @@ TEST_F(Loop, LevelFourFastOpensTheSecretLevelInTheGameOnly) {
       {&kTestFiles, 2, PlayCompleted, 4, 10},
   };
   for (const Case& c : cases) {
-    start(pf::header(0, 20, 1, 5, 10, 19, 0), pf::walledGrid(), 4, *c.files);
+    start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid(), 4, *c.files);
     score = 10;
     tick(pf::charKey('z'));  // starts the clock; the worm stays put
     for (int i = 2; i < c.ticks; ++i) ASSERT_FALSE(tick()) << i;
@@ -347,7 +347,7 @@ TEST_F(Loop, LevelFourFastOpensTheSecretLevelInTheGameOnly) {
     EXPECT_EQ(score, c.scoreAfter);
   }
   // Another level finished as fast gives nothing extra.
-  start(pf::header(0, 20, 1, 5, 10, 19, 0), pf::walledGrid(), 3, kGameFiles);
+  start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid(), 3, kGameFiles);
   tick(pf::extendedKey(152));
   level = 3;
   EXPECT_EQ(endAttempt(state, level, score, kGameFiles), PlayCompleted);
@@ -359,7 +359,7 @@ TEST_F(Loop, LastFruitAsTimeRunsOutCompletesWithThePenalty) {
   dir.writeData(world);
   CellGrid g = pf::walledGrid();
   g.at(13, 19) = 2;
-  start(pf::header(0, 1, 1, 5, 10, 19, 16), g);
+  start(LevelHeader{.pointNeeded = 1, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19, .flags = pf::flags({timeLeft})}, g);
   score = 20;
   tick(pf::charKey('6'));
   tick();
@@ -372,7 +372,7 @@ TEST_F(Loop, LastFruitAsTimeRunsOutCompletesWithThePenalty) {
 
 TEST_F(Loop, FruitCounterRollsToItsDigits) {
   for (uint8_t needed : {uint8_t{23}, uint8_t{123}}) {
-    start(pf::header(0, needed, 1, 5, 10, 19, 0), pf::walledGrid());
+    start(LevelHeader{.pointNeeded = needed, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid());
     // Units target 144 - 36 = 108, tens 144 - 24 = 120: one row per tick from 145.
     tick();
     EXPECT_EQ(state.unitsRow, 144);
@@ -395,7 +395,7 @@ TEST_F(Loop, FruitCounterRollsToItsDigits) {
   // It rolls down as well: after a fruit 22 remain.
   CellGrid g = pf::walledGrid();
   g.at(12, 19) = 1;
-  start(pf::header(0, 23, 1, 5, 10, 19, 0), g);
+  start(LevelHeader{.pointNeeded = 23, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, g);
   for (int i = 0; i < 45; ++i) tick();
   tick(pf::charKey('6'));
   tick();
@@ -404,7 +404,7 @@ TEST_F(Loop, FruitCounterRollsToItsDigits) {
   EXPECT_EQ(state.unitsRow, 120);
   // The next attempt of kind 1 or 2 starts from where this one stopped.
   finish();
-  dir.writeLevel(1, pf::header(0, 23, 1, 5, 10, 19, 0), g);
+  dir.writeLevel(1, LevelHeader{.pointNeeded = 23, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, g);
   setUpLevel(1, 1, score, kTestFiles, state);
   EXPECT_EQ(state.unitsRow, 120);
   EXPECT_EQ(state.tensRow, 120);
@@ -449,7 +449,7 @@ TEST_F(Loop, RandomDrawsComeInTheirFixedOrder) {
   CellGrid g = pf::walledGrid();
   const std::vector<std::pair<int, int>> blocks = {{5, 20}, {5, 21}, {30, 3}, {44, 36}};
   for (const auto& [x, y] : blocks) g.at(x, y) = 22;
-  dir.writeLevel(1, pf::header(3, 5, 1, 5, 25, 19, 2), g);
+  dir.writeLevel(1, LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({bgPicture})}, g);
 
   // First the draws by hand, in the order of the set-up and the ticks, on the same generator.
   seedRandom(kSeed);
@@ -547,7 +547,7 @@ TEST_F(Loop, HeadLeavingAnOpenGridDies) {
   };
   for (const Case& c : cases) {
     CellGrid open;  // no border at all
-    start(pf::header(0, 5, 1, 5, c.x, c.y, 0), open);
+    start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = c.x, .startY = c.y}, open);
     EXPECT_TRUE(tick(c.key));
     EXPECT_EQ(finish(), PlayDied);
     EXPECT_EQ(getPixel(c.px, c.py, display), pf::kHeadColourBase + 61 - 56);
@@ -567,16 +567,16 @@ TEST_F(Loop, HostileLevelsPlayWithoutHarm) {
     bool openGrid;
   };
   const Case cases[] = {
-      {pf::header(0, 0, 0, 0, 0, 0, 0), false},
-      {pf::header(255, 255, 255, 255, 255, 255, 255), false},
-      {pf::header(255, 255, 200, 250, 25, 19, 48), true},
-      {pf::header(1, 3, 0, 0, 25, 19, 8), true},
-      {pf::header(3, 50, 255, 1, 10, 19, 0), false},
-      {pf::header(3, 50, 100, 198, 10, 19, 32), false},
-      {pf::header(3, 50, 60, 2, 1, 1, 0), false},   // start on the wall
-      {pf::header(3, 50, 1, 5, 51, 39, 0), true},   // start just off the grid
-      {pf::header(3, 50, 1, 5, 63, 39, 0), true},
-      {pf::header(3, 50, 1, 5, 200, 100, 0), true},
+      {LevelHeader{}, false},
+      {LevelHeader{.pointNumber = 255, .pointNeeded = 255, .pointAdd = 255, .wormLength = 255, .startX = 255, .startY = 255, .flags = 255}, false},
+      {LevelHeader{.pointNumber = 255, .pointNeeded = 255, .pointAdd = 200, .wormLength = 250, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft, wormCanStop})}, true},
+      {LevelHeader{.pointNumber = 1, .pointNeeded = 3, .startX = 25, .startY = 19, .flags = pf::flags({paletteShift})}, true},
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 255, .wormLength = 1, .startX = 10, .startY = 19}, false},
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 100, .wormLength = 198, .startX = 10, .startY = 19, .flags = pf::flags({wormCanStop})}, false},
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 60, .wormLength = 2, .startX = 1, .startY = 1}, false},   // start on the wall
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 51, .startY = 39}, true},   // start just off the grid
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 63, .startY = 39}, true},
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 200, .startY = 100}, true},
   };
   const uint16_t route[] = {pf::charKey('6'), pf::charKey('2'), pf::charKey('4'),
                             pf::charKey('8'), pf::extendedKey(151), pf::charKey(' '),
@@ -594,7 +594,7 @@ TEST_F(Loop, HostileLevelsPlayWithoutHarm) {
     EXPECT_LE(state.tensRow, 145);
   }
   // A start outside the grid meets an obstacle at once.
-  start(pf::header(3, 50, 1, 5, 200, 100, 0), CellGrid{});
+  start(LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 200, .startY = 100}, CellGrid{});
   EXPECT_TRUE(tick());
   EXPECT_EQ(finish(), PlayDied);
 }

@@ -65,7 +65,7 @@ TEST(Replay, FixtureRouteCompletesTheSameWayEveryTime) {
   g.at(15, 19) = 1;
   g.at(15, 25) = 2;
   g.at(30, 25) = 1;
-  dir.writeLevel(2, pf::header(2, 3, 2, 5, 10, 19, 0), g);
+  dir.writeLevel(2, LevelHeader{.pointNumber = 2, .pointNeeded = 3, .pointAdd = 2, .wormLength = 5, .startX = 10, .startY = 19}, g);
 
   const Outcome a = playFixtureRoute(11);
   EXPECT_EQ(a.result, PlayCompleted);
@@ -83,7 +83,7 @@ TEST(Replay, FixtureRouteCompletesTheSameWayEveryTime) {
 TEST(Replay, EscapeQuitsAndDeathRetriesWithoutPauses) {
   pf::Directory dir;
   dir.writeData();
-  dir.writeLevel(1, pf::header(0, 3, 1, 5, 10, 19, 0), pf::walledGrid());
+  dir.writeLevel(1, LevelHeader{.pointNeeded = 3, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid());
   pf::Machine machine;
   uint8_t level = 1;
   uint16_t score = 5;
@@ -208,7 +208,7 @@ TEST(Replay, RouteFinderCompletesAFixtureLevelWithSpawnedFruit) {
   dir.writeData();
   CellGrid g = pf::walledGrid();
   for (int y = 5; y <= 30; ++y) g.at(20, y) = 9;  // a wall to go round
-  dir.writeLevel(1, pf::header(3, 12, 2, 6, 10, 19, 0), g);
+  dir.writeLevel(1, LevelHeader{.pointNumber = 3, .pointNeeded = 12, .pointAdd = 2, .wormLength = 6, .startX = 10, .startY = 19}, g);
   expectRouteAndReplay(1, kTestFiles, 5);
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
 #include "play/playlevel.h"
+#include "tests/support/gamemachine.h"
 #include "tests/support/testsupport.h"
 #include "wormgame/briefing.h"
 #include "wormgame/campaign.h"
@@ -38,19 +40,12 @@ class Screens : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(fs::path(WORM_GAME_DIR) / "zrvdata" / "temp.gly"))
       GTEST_SKIP() << "the game directory " << WORM_GAME_DIR << " is not built";
-    previous_ = fs::current_path();
-    fs::current_path(WORM_GAME_DIR);
-    session_ = std::make_unique<pc::headless::Session>();
-    backBuffer = allocateBackBuffer();
-    setGraphicsMode();
-    frameDelayFactor = 1.2;
-    seedRandom(kSeed);
+    directory_ = std::make_unique<testsupport::WorkingDirectory>(WORM_GAME_DIR);
+    machine_ = std::make_unique<testsupport::GameMachine>(kSeed);
   }
   void TearDown() override {
-    if (!session_) return;
-    freeBackBuffer();
-    session_.reset();
-    fs::current_path(previous_);
+    machine_.reset();
+    directory_.reset();
   }
 
   // Keys typed at these virtual times from now on.
@@ -80,8 +75,8 @@ class Screens : public ::testing::Test {
   }
 
  private:
-  fs::path previous_;
-  std::unique_ptr<pc::headless::Session> session_;
+  std::unique_ptr<testsupport::WorkingDirectory> directory_;
+  std::unique_ptr<testsupport::GameMachine> machine_;
 };
 
 TEST_F(Screens, Welcome) {

@@ -1,7 +1,10 @@
 #include "tests/support/testsupport.h"
 
+#include <png.h>
 #include <unistd.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -14,6 +17,17 @@ namespace testsupport {
 
 std::string sourceDir() { return WORM_SOURCE_DIR; }
 std::string goldenDir() { return WORM_GOLDEN_DIR; }
+std::string goldenOutputDir() { return WORM_TEST_OUTPUT_DIR "/golden"; }
+
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& directory)
+    : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(directory);
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+}
 
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "wormtest-XXXXXX").string();
@@ -36,6 +50,32 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+std::filesystem::path relativePath(const std::string& name) {
+  std::string relative = name;
+  for (char& c : relative)
+    if (c == '\\') c = '/';
+  return relative;
+}
+
+}  // namespace
+
+void ScratchDirectory::write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+  const std::filesystem::path file = path_ / relativePath(relative);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "ScratchDirectory::write: cannot write " << file;
+}
+
+void ScratchDirectory::remove(const std::string& relative) const {
+  std::error_code ec;
+  std::filesystem::remove(path_ / relativePath(relative), ec);
 }
 
 void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -94,10 +134,81 @@ std::string describeDifference(const std::vector<uint8_t>& want, const std::vect
   return out.str();
 }
 
+// A DAC component (0 .. 63) as an 8-bit one, as the snapshots scale it.
+uint8_t component8(uint8_t c) { return static_cast<uint8_t>(((c & 63) << 2) | ((c & 63) >> 4)); }
+
+// A 320 x 200 RGB picture as a PNG file; false when it cannot be written.
+bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < 200; ++y) png_write_row(png, rgb.data() + y * 320 * 3);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+// The picture of a raw snapshot (64000 pixels seen through its own 768 DAC bytes).
+std::vector<uint8_t> rgbOf(const std::vector<uint8_t>& raw) {
+  std::vector<uint8_t> rgb(64000 * 3);
+  for (int i = 0; i < 64000; ++i)
+    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = component8(raw[64000 + 3 * raw[i] + c]);
+  return rgb;
+}
+
+// The golden's picture at a third of its brightness, with every pixel whose index
+// differs (or whose colour-table entry differs) in full red.
+std::vector<uint8_t> differencePicture(const std::vector<uint8_t>& want,
+                                       const std::vector<uint8_t>& got) {
+  std::vector<uint8_t> rgb = rgbOf(want);
+  for (int i = 0; i < 64000; ++i) {
+    const bool differs = want[i] != got[i] ||
+                         std::memcmp(&want[64000 + 3 * want[i]], &got[64000 + 3 * got[i]], 3) != 0;
+    for (int c = 0; c < 3; ++c)
+      rgb[3 * i + c] = static_cast<uint8_t>(differs ? (c == 0 ? 255 : 0) : rgb[3 * i + c] / 3);
+  }
+  return rgb;
+}
+
+// Writes NAME-actual.png and NAME-diff.png into outputDir and says where they are.
+std::string writeDifferencePictures(const std::string& name, const std::string& outputDir,
+                                    const std::vector<uint8_t>& want,
+                                    const std::vector<uint8_t>& got) {
+  std::error_code ec;
+  std::filesystem::create_directories(outputDir, ec);
+  const std::string actual = outputDir + "/" + name + "-actual.png";
+  const std::string diff = outputDir + "/" + name + "-diff.png";
+  std::ostringstream out;
+  if (writeRgbPng(actual, rgbOf(got)))
+    out << "; the display now: " << actual;
+  else
+    out << "; cannot write " << actual;
+  if (want.size() != got.size()) return out.str();
+  if (writeRgbPng(diff, differencePicture(want, got)))
+    out << "; the differing pixels in red: " << diff;
+  else
+    out << "; cannot write " << diff;
+  return out.str();
+}
+
 }  // namespace
 
 void expectMatchesGolden(const std::string& name) {
-  std::string base = goldenDir() + "/" + name;
+  expectMatchesGoldenAt(goldenDir() + "/" + name, goldenOutputDir());
+}
+
+void expectMatchesGoldenAt(const std::string& base, const std::string& outputDir) {
+  const std::string name = std::filesystem::path(base).filename().string();
   std::vector<uint8_t> got = rawSnapshot();
   const char* update = std::getenv("WORM_UPDATE_GOLDEN");
   if (update && std::string(update) == "1") {
@@ -119,8 +230,9 @@ void expectMatchesGolden(const std::string& name) {
   }
   std::vector<uint8_t> want{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (want != got)
-    ADD_FAILURE() << "the display differs from the golden " << base << ".raw: "
-                  << describeDifference(want, got)
+    ADD_FAILURE() << "the display differs from the golden " << base
+                  << ".raw: " << describeDifference(want, got)
+                  << writeDifferencePictures(name, outputDir, want, got)
                   << " (WORM_UPDATE_GOLDEN=1 refreshes it when the change is meant)";
 }
 

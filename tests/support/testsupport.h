@@ -1,7 +1,9 @@
 // Helpers every test suite may link (library wormtestsupport):
 // - ScratchDirectory / ScratchTest: a fresh temporary directory that is the
 //   current directory while it lives, removed with everything in it afterwards.
-// - HeadlessTest: ScratchTest plus a fresh pc::headless::Session.
+//   The fixtures of the play, story and front-end tests are built on it.
+// - HeadlessTest: ScratchTest plus a fresh pc::headless::Session (see
+//   tests/support/gamemachine.h for a session set up as a program body finds it).
 // - writeFile / readFile: whole files in the current directory.
 // - expectMatchesGolden(name): compares the current display and colour table (the
 //   raw snapshot: 64000 display bytes then 768 DAC bytes) with tests/golden/NAME.raw.
@@ -27,6 +29,18 @@ std::string sourceDir();
 // tests/golden/ of the source tree.
 std::string goldenDir();
 
+// Makes an existing directory the current one while it lives.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& directory);
+  ~WorkingDirectory();  // changes back
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 class ScratchDirectory {
  public:
   ScratchDirectory();   // makes the directory and changes into it
@@ -34,6 +48,10 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   const std::filesystem::path& path() const { return path_; }
+  // Writes a file relative to the directory, making the directories on the way;
+  // a backslash in the name is a directory separator, as the programs write names.
+  void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
+  void remove(const std::string& relative) const;
 
  private:
   std::filesystem::path path_;
@@ -79,5 +97,12 @@ std::vector<uint8_t> rawSnapshot();
 
 // See the top of this file. Use as a plain statement inside a test.
 void expectMatchesGolden(const std::string& name);
+
+// Where expectMatchesGolden puts the pictures of a difference.
+std::string goldenOutputDir();
+// expectMatchesGolden with the golden snapshot and the output directory named: the
+// golden is goldenBase.raw, the pictures outputDir/NAME-actual.png and -diff.png,
+// NAME being goldenBase's file name.
+void expectMatchesGoldenAt(const std::string& goldenBase, const std::string& outputDir);
 
 }  // namespace testsupport

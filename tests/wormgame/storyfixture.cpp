@@ -5,9 +5,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "gfxcore/programframe.h"
-#include "gfxcore/screen.h"
-
 namespace story {
 
 uint16_t key(const std::string& name) {
@@ -54,34 +51,12 @@ std::vector<uint8_t> font() {
 }  // namespace
 
 GameDirectory::GameDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wormgame-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-  path_ = pattern;
-  previous_ = std::filesystem::current_path();
-  std::filesystem::current_path(path_);
   write("zrvdata/temp.gly", font());
   write("zrvdata/temp.tmp", picture(kFrameColour));
   write("zrvdata/zor1.1", picture(kWorldColour));
   for (const char* name : {"zorpal.pal", "zorpal1.pal", "zorpfx.pal", "zorpfx1.pal"}) {
     write(std::string("zrvdata/") + name, palette());
   }
-}
-
-GameDirectory::~GameDirectory() {
-  std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void GameDirectory::write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-  const std::filesystem::path file = path_ / relative;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-void GameDirectory::remove(const std::string& relative) const {
-  std::filesystem::remove(path_ / relative);
 }
 
 void GameDirectory::writeLevel(uint8_t n, const FixtureLevel& level) const {
@@ -100,22 +75,21 @@ void GameDirectory::writeLevel(uint8_t n, const FixtureLevel& level) const {
   write("levels/zorlev." + std::to_string(n), bytes);
 }
 
-Machine::Machine(const std::vector<pc::headless::ScriptEvent>& events, uint32_t seed) {
+namespace {
+
+pc::headless::Options storyOptions(const std::vector<pc::headless::ScriptEvent>& events,
+                                   uint32_t seed) {
   pc::headless::Options options;
   options.script = events;
   options.seed = seed;
   options.maxMs = 3600000;
-  session_ = std::make_unique<pc::headless::Session>(options);
-  allocateBackBuffer();
-  setGraphicsMode();
-  frameDelayFactor = 1.2;
-  seedRandom(seed);
+  return options;
 }
 
-Machine::~Machine() {
-  if (backBuffer != nullptr) freeBackBuffer();
-  session_.reset();
-}
+}  // namespace
+
+Machine::Machine(const std::vector<pc::headless::ScriptEvent>& events, uint32_t seed)
+    : GameMachine(seed, storyOptions(events, seed)) {}
 
 std::vector<uint8_t> readRaw(const std::string& file) {
   std::ifstream in(file, std::ios::binary);

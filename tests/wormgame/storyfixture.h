@@ -12,6 +12,8 @@
 
 #include "platform/headless.h"
 #include "play/levelfile.h"
+#include "tests/support/gamemachine.h"
+#include "tests/support/testsupport.h"
 
 namespace story {
 
@@ -31,34 +33,20 @@ struct FixtureLevel {
   bool wallAfterFruit = false;
 };
 
-class GameDirectory {
+// A scratch directory (the current one while it lives) holding zrvdata/ with the
+// fixture's font, palettes, frame picture and world picture.
+class GameDirectory : public testsupport::ScratchDirectory {
  public:
   GameDirectory();
-  ~GameDirectory();
-  GameDirectory(const GameDirectory&) = delete;
-  GameDirectory& operator=(const GameDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& relative, const std::vector<uint8_t>& bytes) const;
-  void remove(const std::string& relative) const;
   void writeLevel(uint8_t n, const FixtureLevel& level = FixtureLevel{}) const;
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
 };
 
 // A headless machine in graphics mode with an allocated back buffer, the game's
-// speed and a seeded generator; events are the script of the session.
-class Machine {
+// speed and a seeded generator; events are the script of the session, which may
+// run for an hour of virtual time.
+class Machine : public testsupport::GameMachine {
  public:
   explicit Machine(const std::vector<pc::headless::ScriptEvent>& events = {}, uint32_t seed = 1);
-  ~Machine();
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
-
- private:
-  std::unique_ptr<pc::headless::Session> session_;
 };
 
 // The display as the last snapshot file of that name holds it (the .raw format).

@@ -20,8 +20,17 @@ constexpr uint16_t kEscape = 27;
 
 // A level completed by its first tick (nothing needed), and one that needs fruit:
 // the worm stands at (2, 10), next to the left wall.
-LevelHeader doneAtOnce() { return playfixture::header(0, 0, 1, 5, 25, 20, 0); }
-LevelHeader needsFruit() { return playfixture::header(3, 5, 1, 5, 2, 10, 0); }
+LevelHeader doneAtOnce() {
+  return LevelHeader{.pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 20};
+}
+LevelHeader needsFruit() {
+  return LevelHeader{.pointNumber = 3,
+                     .pointNeeded = 5,
+                     .pointAdd = 1,
+                     .wormLength = 5,
+                     .startX = 2,
+                     .startY = 10};
+}
 
 std::vector<uint8_t> framePicture() { return std::vector<uint8_t>(64001, 3); }
 

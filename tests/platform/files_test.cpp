@@ -1,12 +1,16 @@
-// DOS files: whole-file reads, the error numbers, atomic replacement; the heap.
+// DOS files: reads as the program asks, the error numbers, atomic replacement; the heap.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/backend.h"
@@ -37,13 +41,13 @@ TEST_F(FilesTest, HostPathTurnsBackslashesIntoSlashes) {
   EXPECT_EQ(hostPathOf("zorpal.pal"), "zorpal.pal");
 }
 
-TEST_F(FilesTest, ReadsTheWholeFileAtOpen) {
+TEST_F(FilesTest, ReadsByteByByteToTheEnd) {
   std::filesystem::create_directory("sub");
   writeFile("sub/data.bin", std::vector<uint8_t>{1, 2, 3});
   DosFile f;
   dosOpenRead(f, "sub\\data.bin");
   EXPECT_TRUE(f.open);
-  std::filesystem::remove("sub/data.bin");  // already read
+  std::filesystem::remove("sub/data.bin");  // the open file stays readable
   EXPECT_EQ(dosFileSize(f), 3u);
   EXPECT_EQ(dosReadByte(f), 1);
   EXPECT_EQ(dosReadByte(f), 2);
@@ -73,6 +77,46 @@ TEST_F(FilesTest, DirectoryIsAccessDenied) {
   DosFile f;
   EXPECT_EQ(codeOf([&] { dosOpenRead(f, "adir"); }), 5);
   EXPECT_EQ(codeOf([&] { dosCreate(f, "adir"); }), 5);
+}
+
+// Opening reads nothing, so a file of any size opens at once; its size is measured
+// whole, not as its low 32 bits.
+TEST_F(FilesTest, AFileAboveFourGiBOpensAtOnceAndMeasuresWhole) {
+  const uint64_t size = (uint64_t{1} << 32) + 8 * 3 + 5;
+  int fd = ::open("huge.gly", O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "\x07", 1, 0), 1);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);  // sparse: no disk taken
+  ::close(fd);
+  DosFile f;
+  dosOpenRead(f, "huge.gly");
+  EXPECT_EQ(dosFileSize(f), size);
+  EXPECT_EQ(dosFileSize(f) / 8, (uint64_t{1} << 29) + 3);  // a font of that size: its glyph count
+  EXPECT_EQ(dosReadByte(f), 7);
+  EXPECT_EQ(dosReadByte(f), 0);
+  dosClose(f);
+}
+
+// A pipe, a device, a socket or a directory where a file is read is refused as a
+// directory is, at once: nothing waits for a writer or reads an endless device.
+TEST_F(FilesTest, ANameThatIsNoRegularFileIsError5) {
+  std::filesystem::create_directory("dir.pal");
+  ASSERT_EQ(::mkfifo("pipe.pal", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.pal");
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "sock.pal");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* name : {"dir.pal", "pipe.pal", "zero.pal", "sock.pal"}) {
+    DosFile f;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(codeOf([&] { dosOpenRead(f, name); }), 5) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Runtime error 5 at ") + name + "\n");
+    EXPECT_FALSE(f.open);
+  }
+  ::close(sock);
 }
 
 TEST_F(FilesTest, NotOpenIsError103) {

@@ -90,6 +90,41 @@ TEST(ScriptParse, BadLines) {
   EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
 }
 
+// Times stay within what the clock can hold: a chain of "+" times that would pass
+// the latest time (and in the end overflow) is refused at the line that passes it.
+TEST(ScriptParse, TimesPastTheLatestAreRefused) {
+  const std::string latest = std::to_string(headless::kLatestEventMs);
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  EXPECT_TRUE(headless::parseScript(latest + " key a\n+0 key b\n", ev, error)) << error;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[1].timeMs, headless::kLatestEventMs);
+  std::string chain;
+  for (int i = 0; i < 20000; ++i) chain += "+" + latest + " key a\n";
+  ev.clear();
+  EXPECT_FALSE(headless::parseScript(chain, ev, error));
+  EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+  EXPECT_NE(error.find("past the latest"), std::string::npos) << error;
+  EXPECT_FALSE(headless::parseScript("1 key a\n+1 key b\n" + std::to_string(headless::kLatestEventMs + 1) +
+                                         " key c\n",
+                                     ev, error));
+  EXPECT_EQ(error.rfind("line 3: bad time", 0), 0u) << error;
+  EXPECT_TRUE(ev.empty());
+}
+
+// A huge token is quoted cut short, so the message stays a line.
+TEST(ScriptParse, AnOverlongTokenIsCutShortInTheMessage) {
+  const std::string token(100000, 'x');
+  for (const std::string& line : {"10 " + token, "10 key " + token, token + " key a", "10 key a " + token}) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(headless::parseScript(line + "\n", ev, error));
+    EXPECT_LT(error.size(), 120u) << error;
+    EXPECT_NE(error.find("\"xxxxxxxxxx"), std::string::npos) << error;
+    EXPECT_NE(error.find("(100000 characters)"), std::string::npos) << error;
+  }
+}
+
 // ---- Runs ----------------------------------------------------------------------------------
 
 int waitsForEsc() {

@@ -502,7 +502,10 @@ void delayMs(uint16_t ms) {
     start = m.lastDelayDeadline;
   double deadline = start + ms;
   pump();
-  sleepUntilMs(deadline);
+  // A delay with nothing left to wait for (Delay(0), or a tick whose work took
+  // longer than the tick) lets no time pass: polls on either side of it still
+  // count as idle-polling, so a loop of polls and Delay(0) idles instead of spinning.
+  if (deadline > b.nowMs()) sleepUntilMs(deadline);
   m.lastDelayDeadline = deadline;
   m.delayChained = true;
 }

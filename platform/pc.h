@@ -82,8 +82,8 @@ void heapFree(uint8_t* block);
 // failing step raises the run-time error report and ends the program.
 //
 // A file open for reading is read as the program asks for its bytes, a block at a
-// time, never more than that block ahead: a huge file costs no memory and bytes
-// after the last one asked for are not read. Only regular files open: a directory,
+// time: a huge file costs no memory and no time, and nothing more than one block
+// past the last byte asked for is read. Only regular files open: a directory,
 // a pipe, a device or a socket in the file's place is error 5, and never blocks.
 //
 // A file open for writing goes to a temporary file beside the one it replaces (the
@@ -113,12 +113,16 @@ struct DosFile {
   DosFile& operator=(const DosFile&) = delete;
 };
 
-void dosOpenRead(DosFile& file, const std::string& name);  // 2 not found, 3 path not found, 5 denied
-uint8_t dosReadByte(DosFile& file);                        // 100 read past the end (or unreadable), 103 not open
+// 2 not found (also a dangling link), 3 path not found (also a loop of links), 5 denied
+// (also a directory, pipe, device or socket in the file's place)
+void dosOpenRead(DosFile& file, const std::string& name);
+uint8_t dosReadByte(DosFile& file);                        // 100 read past the end (or a read error), 103 not open
 uint64_t dosFileSize(DosFile& file);                       // 103 not open
 // Create or truncate. The new contents go to a file beside the old one, which
 // replaces it only when dosClose succeeds: a failure part-way leaves the old file whole.
-void dosCreate(DosFile& file, const std::string& name);    // 3 path not found, 5 denied
+// 3 path not found (also a loop of links), 5 denied (also a read-only file, or a
+// directory, pipe or device in the file's place)
+void dosCreate(DosFile& file, const std::string& name);
 void dosWriteByte(DosFile& file, uint8_t value);           // 101 disk write error, 103 not open
 // 101 (writing: a write, sync or the file-size limit failed), 5 (writing: the
 // replacement was refused), 103 not open

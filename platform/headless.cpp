@@ -1,6 +1,7 @@
 // The headless backend: a virtual clock, scripted keyboard and mouse, snapshots.
 #include "platform/headless.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -62,6 +63,8 @@ class HeadlessBackend : public backend::Backend {
 
   uint32_t clockSeed() override { return seed_; }
 
+  unsigned failedSnapshots() const { return failedSnapshots_; }
+
   void addEvents(const std::vector<ScriptEvent>& more) {
     std::vector<ScriptEvent> pending(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end());
     pending.insert(pending.end(), more.begin(), more.end());
@@ -89,8 +92,10 @@ class HeadlessBackend : public backend::Backend {
           backend::setMouseState(ev.mouseX, ev.mouseY, ev.mouseButtons);
           break;
         case ScriptEvent::Snap:
-          if (!writeSnapshot(ev.file))
+          if (!writeSnapshot(ev.file)) {
             std::fprintf(stderr, "snap: cannot write %s\n", ev.file.c_str());
+            ++failedSnapshots_;
+          }
           break;
       }
     }
@@ -108,7 +113,10 @@ class HeadlessBackend : public backend::Backend {
     char number[16];
     std::snprintf(number, sizeof number, "-%06u.png", ++presented_);
     const std::string name = eachPrefix_ + number;
-    if (!writePng(name)) std::fprintf(stderr, "snap: cannot write %s\n", name.c_str());
+    if (!writePng(name)) {
+      std::fprintf(stderr, "snap: cannot write %s\n", name.c_str());
+      ++failedSnapshots_;
+    }
   }
 
   uint32_t seed_;
@@ -116,6 +124,7 @@ class HeadlessBackend : public backend::Backend {
   std::string eachPrefix_;
   std::vector<uint8_t> shown_;
   unsigned presented_ = 0;
+  unsigned failedSnapshots_ = 0;
   double now_ = 0;
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
@@ -133,6 +142,17 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     if (std::tolower(static_cast<unsigned char>(s[s.size() - suffix.size() + i])) != suffix[i])
       return false;
   return true;
+}
+
+// A token of the script as a message quotes it: cut short when long, so that a
+// huge token does not make a huge message.
+std::string quoted(const std::string& token) {
+  constexpr size_t kLongest = 40;
+  std::string out(1, '"');
+  out.append(token, 0, kLongest);
+  out += '"';
+  if (token.size() > kLongest) out += "... (" + std::to_string(token.size()) + " characters)";
+  return out;
 }
 
 bool parseNumber(const std::string& text, uint64_t max, uint64_t& value) {
@@ -266,14 +286,16 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     ScriptEvent ev;
     const std::string& timeText = tokens[0];
     uint64_t value = 0;
-    const uint64_t maxTime = uint64_t{1} << 50;
     if (timeText[0] == '+') {
-      if (!parseNumber(timeText.substr(1), maxTime, value)) return fail("bad time \"" + timeText + "\"");
+      if (!parseNumber(timeText.substr(1), kLatestEventMs, value)) return fail("bad time " + quoted(timeText));
+      if (value > kLatestEventMs - previous)
+        return fail("time " + quoted(timeText) + " after " + std::to_string(previous) + " is past the latest, " +
+                    std::to_string(kLatestEventMs));
       ev.timeMs = previous + value;
     } else {
-      if (!parseNumber(timeText, maxTime, value)) return fail("bad time \"" + timeText + "\"");
+      if (!parseNumber(timeText, kLatestEventMs, value)) return fail("bad time " + quoted(timeText));
       if (value < previous)
-        return fail("time " + timeText + " is before the previous line's " + std::to_string(previous));
+        return fail("time " + quoted(timeText) + " is before the previous line's " + std::to_string(previous));
       ev.timeMs = value;
     }
     if (tokens.size() < 2) return fail("no action after the time");
@@ -282,7 +304,7 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     if (action == "key") {
       if (tokens.size() < 3) return fail("key: no key name");
       ev.kind = ScriptEvent::Key;
-      if (!keyWordOf(tokens[2], ev.keyWord)) return fail("key: unknown key name \"" + tokens[2] + "\"");
+      if (!keyWordOf(tokens[2], ev.keyWord)) return fail("key: unknown key name " + quoted(tokens[2]));
       used = 3;
     } else if (action == "mouse") {
       if (tokens.size() < 5) return fail("mouse: needs X Y BUTTONS");
@@ -303,10 +325,10 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
         return fail("snap: the file name must end in .png or .raw");
       used = 3;
     } else {
-      return fail("unknown action \"" + action + "\"");
+      return fail("unknown action " + quoted(action));
     }
     if (tokens.size() > used && tokens[used][0] != '#')
-      return fail("unexpected \"" + tokens[used] + "\" after the " + action + " action");
+      return fail("unexpected " + quoted(tokens[used]) + " after the " + action + " action");
     previous = ev.timeMs;
     parsed.push_back(ev);
   }
@@ -369,8 +391,11 @@ Result run(ProgramEntry entry, const Options& given) {
     std::fprintf(stderr, "%s\n", result.message.c_str());
   }
   result.endMs = backend.nowMs();
-  if (!options.snapAtExit.empty() && !writeSnapshot(options.snapAtExit))
+  result.failedSnapshots = backend.failedSnapshots();
+  if (!options.snapAtExit.empty() && !writeSnapshot(options.snapAtExit)) {
     std::fprintf(stderr, "snap: cannot write %s\n", options.snapAtExit.c_str());
+    ++result.failedSnapshots;
+  }
   backend::uninstall();
   if (!home.empty() && ::chdir(home.c_str()) != 0)
     std::fprintf(stderr, "cannot return to the directory %s\n", home.c_str());
@@ -412,10 +437,30 @@ bool writeSnapshot(const std::string& path) {
   return writePng(path);
 }
 
+namespace {
+
+// Opens a snapshot file for writing. Without O_NONBLOCK a pipe that nobody reads
+// would block the open for ever; it fails instead (a pipe with a reader, a
+// terminal or /dev/null still take the snapshot).
+FILE* openSnapshot(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return nullptr;
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+}  // namespace
+
 bool writePng(const std::string& path) {
   std::vector<uint8_t> rgb(320 * 200 * 3);
   backend::renderRgb(rgb.data());
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = openSnapshot(path);
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -440,7 +485,7 @@ bool writePng(const std::string& path) {
 }
 
 bool writeRaw(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = openSnapshot(path);
   if (!f) return false;
   bool ok = std::fwrite(backend::displayBytes(), 1, 64000, f) == 64000 &&
             std::fwrite(backend::dacTable(), 1, 768, f) == 768;

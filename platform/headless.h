@@ -22,9 +22,14 @@ struct ScriptEvent {
   std::string file;       // Snap: .png (picture through the colour table) or .raw (64000 + 768 bytes)
 };
 
+// The latest virtual time a script may name (about 35,700 years): well inside what
+// a double holds exactly, so event times compare and add without rounding.
+inline constexpr uint64_t kLatestEventMs = uint64_t{1} << 50;
+
 // Parses a script: one event per line, "#" starts a comment, "TIME ACTION ..." with
-// TIME in virtual ms or "+MS" after the previous line. On a fault returns false and
-// sets error to "line N: what is wrong".
+// TIME in virtual ms or "+MS" after the previous line, never past kLatestEventMs.
+// On a fault returns false and sets error to "line N: what is wrong" (a long token
+// quoted there is cut short).
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
 
 // The BIOS word of a key name as the script names it ("a", "Enter", "F1", "Alt+Up",
@@ -48,6 +53,7 @@ struct Result {
   int exitCode = 0;            // the program's, a run-time error number, or 124
   std::string message;         // the run-time error report or why the run was stopped
   double endMs = 0;            // virtual time at the end
+  unsigned failedSnapshots = 0;  // snapshots (script, each presentation, at exit) not written
 };
 
 // Runs entry on the headless backend until it returns or ends, with

@@ -87,11 +87,16 @@ int main(int argc, char** argv) {
   writeLevel(dir);
 
   if (!window) {
-    pc::headless::Session session;
+    pc::headless::Options options;
+    options.maxMs = pc::headless::kLatestEventMs;
+    pc::headless::Session session(options);
     allocateBackBuffer();
     setGraphicsMode();
     seedRandom(1);
-    frameDelayFactor = 0;
+    // The shortest pauses that still wait (1 virtual ms for the reveal's, 8 for a
+    // tick): with none at all, polling the keys between them would be idling,
+    // which ends a session without a script.
+    frameDelayFactor = 0.1;
     const auto t0 = std::chrono::steady_clock::now();
     runTicks(false);
     const double seconds =

@@ -1,15 +1,20 @@
-// DOS files: whole-file reads, the error numbers, atomic replacement; the heap.
+// DOS files: reads as the program asks, the error numbers, atomic replacement; the heap.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/backend.h"
+#include "platform/filefaults.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "tests/support/testsupport.h"
@@ -37,13 +42,13 @@ TEST_F(FilesTest, HostPathTurnsBackslashesIntoSlashes) {
   EXPECT_EQ(hostPathOf("zorpal.pal"), "zorpal.pal");
 }
 
-TEST_F(FilesTest, ReadsTheWholeFileAtOpen) {
+TEST_F(FilesTest, ReadsByteByByteToTheEnd) {
   std::filesystem::create_directory("sub");
   writeFile("sub/data.bin", std::vector<uint8_t>{1, 2, 3});
   DosFile f;
   dosOpenRead(f, "sub\\data.bin");
   EXPECT_TRUE(f.open);
-  std::filesystem::remove("sub/data.bin");  // already read
+  std::filesystem::remove("sub/data.bin");  // the open file stays readable
   EXPECT_EQ(dosFileSize(f), 3u);
   EXPECT_EQ(dosReadByte(f), 1);
   EXPECT_EQ(dosReadByte(f), 2);
@@ -73,6 +78,46 @@ TEST_F(FilesTest, DirectoryIsAccessDenied) {
   DosFile f;
   EXPECT_EQ(codeOf([&] { dosOpenRead(f, "adir"); }), 5);
   EXPECT_EQ(codeOf([&] { dosCreate(f, "adir"); }), 5);
+}
+
+// Opening reads nothing, so a file of any size opens at once; its size is measured
+// whole, not as its low 32 bits.
+TEST_F(FilesTest, AFileAboveFourGiBOpensAtOnceAndMeasuresWhole) {
+  const uint64_t size = (uint64_t{1} << 32) + 8 * 3 + 5;
+  int fd = ::open("huge.gly", O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, "\x07", 1, 0), 1);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);  // sparse: no disk taken
+  ::close(fd);
+  DosFile f;
+  dosOpenRead(f, "huge.gly");
+  EXPECT_EQ(dosFileSize(f), size);
+  EXPECT_EQ(dosFileSize(f) / 8, (uint64_t{1} << 29) + 3);  // a font of that size: its glyph count
+  EXPECT_EQ(dosReadByte(f), 7);
+  EXPECT_EQ(dosReadByte(f), 0);
+  dosClose(f);
+}
+
+// A pipe, a device, a socket or a directory where a file is read is refused as a
+// directory is, at once: nothing waits for a writer or reads an endless device.
+TEST_F(FilesTest, ANameThatIsNoRegularFileIsError5) {
+  std::filesystem::create_directory("dir.pal");
+  ASSERT_EQ(::mkfifo("pipe.pal", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.pal");
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "sock.pal");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* name : {"dir.pal", "pipe.pal", "zero.pal", "sock.pal"}) {
+    DosFile f;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(codeOf([&] { dosOpenRead(f, name); }), 5) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Runtime error 5 at ") + name + "\n");
+    EXPECT_FALSE(f.open);
+  }
+  ::close(sock);
 }
 
 TEST_F(FilesTest, NotOpenIsError103) {
@@ -189,6 +234,154 @@ TEST_F(FilesTest, ReadOnlyFileIsError5) {
     dosCreate(f, "ro.lev");
   });
   EXPECT_EQ(code, 5);
+}
+
+// Writes n bytes of value to name, closing the file: the code it ended with, or -1.
+int writeBytes(const std::string& name, size_t n, uint8_t value) {
+  return codeOf([&] {
+    DosFile f;
+    dosCreate(f, name);
+    for (size_t i = 0; i < n; ++i) dosWriteByte(f, value);
+    dosClose(f);
+  });
+}
+
+std::vector<std::string> entriesOf(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A file-size limit raises SIGXFSZ, which by default kills the process; the write
+// ends with error 101 instead, the old file whole, and the signal's disposition is
+// the caller's again afterwards.
+TEST_F(FilesTest, AFileSizeLimitIsError101NotAKilledProcess) {
+  const std::vector<uint8_t> old(3000, 'o');
+  writeFile("big.lev", old);
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small {};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 4096;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(250);
+    int code = writeBytes("big.lev", 20000, 'n');
+    struct sigaction now {};
+    ::sigaction(SIGXFSZ, nullptr, &now);
+    ::_exit(now.sa_handler == SIG_DFL ? code : 252);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(readFile("big.lev"), old);
+  EXPECT_EQ(entriesHere(), std::vector<std::string>{"big.lev"});
+}
+
+TEST_F(FilesTest, TheNewFileKeepsTheOldOnesPermissionBits) {
+  for (auto mode : {0640, 0755, 0604}) {
+    writeFile("out.lev", std::string("old"));
+    ASSERT_EQ(::chmod("out.lev", static_cast<mode_t>(mode)), 0);
+    EXPECT_EQ(writeBytes("out.lev", 5, 'n'), -1);
+    struct stat st {};
+    ASSERT_EQ(::stat("out.lev", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode));
+    EXPECT_EQ(readFile("out.lev"), std::vector<uint8_t>(5, 'n'));
+  }
+}
+
+// A write through a symbolic link replaces the file at the end of the link (or
+// makes it, for a dangling link); the link stays as it was.
+TEST_F(FilesTest, AWriteThroughASymbolicLinkReplacesItsTarget) {
+  std::filesystem::create_directory("real");
+  writeFile("real/level.lev", std::string("old"));
+  std::filesystem::create_symlink("real/level.lev", "link.lev");
+  std::filesystem::create_symlink("../link.lev", "real/chain.lev");  // relative to its own directory
+  std::filesystem::create_symlink("real/absent.lev", "dangling.lev");
+  EXPECT_EQ(writeBytes("link.lev", 2, 'a'), -1);
+  EXPECT_EQ(readFile("real/level.lev"), std::vector<uint8_t>(2, 'a'));
+  EXPECT_EQ(writeBytes("real\\chain.lev", 3, 'b'), -1);
+  EXPECT_EQ(readFile("real/level.lev"), std::vector<uint8_t>(3, 'b'));
+  EXPECT_EQ(writeBytes("dangling.lev", 1, 'c'), -1);
+  EXPECT_EQ(readFile("real/absent.lev"), std::vector<uint8_t>(1, 'c'));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.lev"));
+  EXPECT_TRUE(std::filesystem::is_symlink("real/chain.lev"));
+  EXPECT_TRUE(std::filesystem::is_symlink("dangling.lev"));
+  EXPECT_EQ(std::filesystem::read_symlink("link.lev"), "real/level.lev");
+  EXPECT_EQ(entriesHere(), (std::vector<std::string>{"dangling.lev", "link.lev", "real"}));
+  EXPECT_EQ(entriesOf("real"), (std::vector<std::string>{"absent.lev", "chain.lev", "level.lev"}));
+  // A loop of links has no end to write: path not found, as when reading it.
+  std::filesystem::create_symlink("loop2.lev", "loop1.lev");
+  std::filesystem::create_symlink("loop1.lev", "loop2.lev");
+  EXPECT_EQ(writeBytes("loop1.lev", 1, 'd'), 3);
+  EXPECT_TRUE(std::filesystem::is_symlink("loop1.lev"));
+}
+
+// The seam fails each step of a write in turn, as the host might (a failed
+// create, a full disk at any block, a failed sync or rename): at every step the
+// old file is whole or the new one is, and no temporary file is left.
+TEST_F(FilesTest, AFaultAtAnyStepOfAWriteLeavesOneWholeFile) {
+  const std::vector<uint8_t> old(5000, 'o');
+  const std::vector<uint8_t> now(3 * kDosFileBlock + 100, 'n');  // four blocks
+  for (int err : {EIO, ENOSPC, EACCES}) {
+    uint64_t n = 1;
+    for (;; ++n) {
+      writeFile("data.lev", old);
+      testing::internal::CaptureStderr();
+      filefaults::failNthFileStep(n, err);
+      const int code = writeBytes("data.lev", now.size(), 'n');
+      const uint64_t steps = filefaults::fileStepsTaken();
+      filefaults::failNthFileStep(0);
+      const std::string report = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(entriesHere(), std::vector<std::string>{"data.lev"}) << "step " << n;
+      const std::vector<uint8_t> after = readFile("data.lev");
+      EXPECT_TRUE(after == old || after == now) << "step " << n << ": " << after.size() << " bytes";
+      if (steps < n) {  // no fault met: the write went through
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(after, now);
+        break;
+      }
+      EXPECT_TRUE(code == 5 || code == 101) << "step " << n << ": " << code;
+      EXPECT_EQ(report, "Runtime error " + std::to_string(code) + " at data.lev\n");
+      ASSERT_LT(n, 100u);
+    }
+    // Create, four block writes, the sync, the rename, the directory's sync.
+    EXPECT_EQ(n, 9u);
+  }
+}
+
+// A rename refused for lack of permission is error 5, and takes its temporary file with it.
+TEST_F(FilesTest, ARefusedRenameIsError5) {
+  writeFile("data.lev", std::string("old"));
+  testing::internal::CaptureStderr();
+  filefaults::failNthFileStep(6, EPERM);  // after the create, three block writes and the sync
+  int code = writeBytes("data.lev", 2 * kDosFileBlock + 1, 'n');
+  filefaults::failNthFileStep(0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Runtime error 5 at data.lev\n");
+  EXPECT_EQ(code, 5);
+  std::vector<uint8_t> after = readFile("data.lev");
+  EXPECT_EQ(std::string(after.begin(), after.end()), "old");
+  EXPECT_EQ(entriesHere(), std::vector<std::string>{"data.lev"});
+}
+
+// The same refused by the host: in a sticky directory nobody may replace root's file.
+TEST_F(FilesTest, ARenameTheHostRefusesIsError5) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own a file that another user may not replace";
+  std::filesystem::permissions(".", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  writeFile("root.lev", std::string("old"));
+  std::filesystem::permissions("root.lev", std::filesystem::perms::all);  // anyone may write into it
+  int code = codeOfUnprivileged([] {
+    DosFile f;
+    dosCreate(f, "root.lev");
+    dosWriteByte(f, 'n');
+    dosClose(f);
+  });
+  EXPECT_EQ(code, 5);
+  std::vector<uint8_t> after = readFile("root.lev");
+  EXPECT_EQ(std::string(after.begin(), after.end()), "old");
+  EXPECT_EQ(entriesHere(), std::vector<std::string>{"root.lev"});
 }
 
 TEST_F(FilesTest, HeapAllocatesZeroedBlocks) {

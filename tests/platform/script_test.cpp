@@ -90,6 +90,41 @@ TEST(ScriptParse, BadLines) {
   EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
 }
 
+// Times stay within what the clock can hold: a chain of "+" times that would pass
+// the latest time (and in the end overflow) is refused at the line that passes it.
+TEST(ScriptParse, TimesPastTheLatestAreRefused) {
+  const std::string latest = std::to_string(headless::kLatestEventMs);
+  std::vector<ScriptEvent> ev;
+  std::string error;
+  EXPECT_TRUE(headless::parseScript(latest + " key a\n+0 key b\n", ev, error)) << error;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[1].timeMs, headless::kLatestEventMs);
+  std::string chain;
+  for (int i = 0; i < 20000; ++i) chain += "+" + latest + " key a\n";
+  ev.clear();
+  EXPECT_FALSE(headless::parseScript(chain, ev, error));
+  EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+  EXPECT_NE(error.find("past the latest"), std::string::npos) << error;
+  EXPECT_FALSE(headless::parseScript("1 key a\n+1 key b\n" + std::to_string(headless::kLatestEventMs + 1) +
+                                         " key c\n",
+                                     ev, error));
+  EXPECT_EQ(error.rfind("line 3: bad time", 0), 0u) << error;
+  EXPECT_TRUE(ev.empty());
+}
+
+// A huge token is quoted cut short, so the message stays a line.
+TEST(ScriptParse, AnOverlongTokenIsCutShortInTheMessage) {
+  const std::string token(100000, 'x');
+  for (const std::string& line : {"10 " + token, "10 key " + token, token + " key a", "10 key a " + token}) {
+    std::vector<ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(headless::parseScript(line + "\n", ev, error));
+    EXPECT_LT(error.size(), 120u) << error;
+    EXPECT_NE(error.find("\"xxxxxxxxxx"), std::string::npos) << error;
+    EXPECT_NE(error.find("(100000 characters)"), std::string::npos) << error;
+  }
+}
+
 // ---- Runs ----------------------------------------------------------------------------------
 
 int waitsForEsc() {
@@ -107,6 +142,27 @@ int pollsMouseUntilClick() {
     mouseGetState(b, x, y);
   } while (b == 0);
   return x == 100 ? 0 : 1;
+}
+
+// Polls the keyboard with Delay(0) between polls, as a screen does at speed 0. It
+// gives up (99) after far more polls than the idle rule needs, so a fault fails the
+// test instead of hanging it.
+int pollsKeysWithZeroDelays() {
+  for (long i = 0; i < 10000000; ++i) {
+    if (keyPressed() && readKey() == 27) return 0;
+    delayMs(0);
+  }
+  return 99;
+}
+
+int pollsMouseWithZeroDelays() {
+  uint16_t b = 0, x = 0, y = 0;
+  for (long i = 0; i < 10000000; ++i) {
+    mouseGetState(b, x, y);
+    if (b != 0) return 0;
+    delayMs(0);
+  }
+  return 99;
 }
 
 int animatesForever() {
@@ -146,6 +202,31 @@ TEST(HeadlessRun, IdleWithNoScriptLeftEndsWith124) {
 TEST(HeadlessRun, MousePollingIsIdleToo) {
   headless::Result r = headless::run(pollsMouseUntilClick, withScript("1000 mouse 100 50 0\n2000 mouse 100 50 1\n"));
   EXPECT_EQ(r.exitCode, 0);
+  EXPECT_DOUBLE_EQ(r.endMs, 2000.0);
+}
+
+// Delay(0) lets no time pass, so polling around it is idling: the run goes on at
+// the next scripted event, or ends with 124 when there is none or it lies past the
+// time limit.
+TEST(HeadlessRun, PollingWithZeroDelaysFollowsTheIdleRule) {
+  headless::Result r = headless::run(pollsKeysWithZeroDelays, withScript("5000 key a\n+100 key Esc\n"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_DOUBLE_EQ(r.endMs, 5100.0);
+  r = headless::run(pollsMouseWithZeroDelays, withScript("3000 mouse 1 1 0\n+700 mouse 1 1 1\n"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_DOUBLE_EQ(r.endMs, 3700.0);
+
+  testing::internal::CaptureStderr();
+  r = headless::run(pollsKeysWithZeroDelays, {});
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_EQ(r.message, "waiting for input with no script left");
+  EXPECT_DOUBLE_EQ(r.endMs, 0.0);
+  headless::Options late = withScript("9000 key Esc\n");
+  late.maxMs = 2000;
+  r = headless::run(pollsKeysWithZeroDelays, late);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.exitCode, 124);
+  EXPECT_EQ(r.message, "virtual time limit reached");
   EXPECT_DOUBLE_EQ(r.endMs, 2000.0);
 }
 

@@ -1,5 +1,7 @@
 // wormrun's command line, driven with programs of the test's own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -103,6 +105,9 @@ TEST_F(WormrunCli, SnapAtExitAndScriptSnapsAreRelativeToTheCaller) {
 
 TEST_F(WormrunCli, BadCommandLinesAre125) {
   testsupport::writeFile("bad.txt", std::string("10 key a\nnonsense\n"));
+  ASSERT_EQ(::mkfifo("pipe.txt", 0644), 0);  // nobody writes it: reading would wait for ever
+  testsupport::writeFile("long.txt", std::string("10 key a\n"));
+  ASSERT_EQ(::truncate("long.txt", 17 << 20), 0);  // longer than any script: taken for an endless file
   struct Case {
     std::vector<std::string> args;
     const char* says;
@@ -117,6 +122,11 @@ TEST_F(WormrunCli, BadCommandLinesAre125) {
       {{"waiter", "--script", "missing.txt"}, "cannot read the script"},
       {{"waiter", "--script", "."}, "cannot read the script"},  // a directory: no crash
       {{"waiter", "--script", "bad.txt"}, "bad.txt: line 2: "},
+      {{"waiter", "--script", "pipe.txt"}, "pipe.txt: not a regular file"},
+      {{"waiter", "--script", "/dev/zero"}, "/dev/zero: not a regular file"},  // endless
+      {{"waiter", "--script", "long.txt"}, "long.txt: longer than"},
+      {{"waiter", "--max-ms", "1125899906842625"}, "--max-ms"},
+      {{"waiter", std::string(5000, '-')}, "characters)"},
       {{"waiter", "--snap-at-exit", "x.bmp"}, ".png or .raw"},
       {{"waiter", "--dir", "nowhere"}, "nowhere"},
   };
@@ -124,8 +134,30 @@ TEST_F(WormrunCli, BadCommandLinesAre125) {
     Outcome o = runCli(c.args);
     EXPECT_EQ(o.code, 125) << c.says;
     EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    EXPECT_LT(o.err.size(), 400u);
     EXPECT_EQ(o.lastLine(), "wormrun: exit 125 at 0 ms");
   }
+}
+
+// A snapshot that cannot be written fails the run (125) in place of 0 or 124; a
+// run-time error keeps its number.
+TEST_F(WormrunCli, ASnapshotNotWrittenFailsTheRun) {
+  testsupport::writeFile("s.txt", std::string("10 snap nowhere/mid.png\n20 key Esc\n"));
+  Outcome o = runCli({"waiter", "--script", "s.txt"});
+  EXPECT_EQ(o.code, 125);
+  EXPECT_NE(o.err.find("snap: cannot write nowhere/mid.png"), std::string::npos) << o.err;
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 125 at 20 ms");
+  o = runCli({"waiter", "--snap-at-exit", "nowhere/end.raw"});  // ends with 124: no script
+  EXPECT_EQ(o.code, 125);
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 125 at 0 ms");
+  o = runCli({"reader", "--snap-at-exit", "nowhere/end.raw"});
+  EXPECT_EQ(o.code, 2);
+  ASSERT_EQ(::mkfifo("pipe.raw", 0644), 0);  // nobody reads it: the snapshot fails, nothing waits
+  o = runCli({"waiter", "--snap-at-exit", "pipe.raw"});
+  EXPECT_EQ(o.code, 125);
+  o = runCli({"seed", "--seed", "0", "--snap-at-exit", "fine.raw"});
+  EXPECT_EQ(o.code, 0);
+  EXPECT_EQ(testsupport::readFile("fine.raw").size(), 64768u);
 }
 
 TEST(WormrunFormat, Milliseconds) {

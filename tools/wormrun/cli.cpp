@@ -1,6 +1,12 @@
 #include "tools/wormrun/cli.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace wormrun {
 
@@ -43,16 +49,53 @@ bool endsWithIgnoreCase(const std::string& s, const std::string& suffix) {
   return true;
 }
 
-// The whole file; false when it cannot be opened or read (a directory, say).
-bool readWholeFile(const std::string& path, std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool ok = std::ferror(f) == 0;
-  std::fclose(f);
-  return ok;
+// A name or value from the command line as a message quotes it, cut short when long.
+std::string quoted(const std::string& token) {
+  constexpr size_t kLongest = 40;
+  std::string out(1, '"');
+  out.append(token, 0, kLongest);
+  out += '"';
+  if (token.size() > kLongest) out += "... (" + std::to_string(token.size()) + " characters)";
+  return out;
+}
+
+// No script is near this long; a longer one is taken for a file that never ends.
+constexpr size_t kLongestScript = 16u << 20;
+
+// The whole script; false, with why set, when it cannot be read. Only a regular
+// file is read, and at most kLongestScript bytes of it: a pipe, a device or an
+// endless file is refused rather than waited for or read until memory runs out.
+bool readScriptFile(const std::string& path, std::string& text, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    why = "not a regular file";
+    return false;
+  }
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<size_t>(n) > kLongestScript) {
+      ::close(fd);
+      why = "longer than " + std::to_string(kLongestScript) + " bytes";
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
 }
 
 }  // namespace
@@ -73,13 +116,13 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
   const Program* program = nullptr;
   for (const Program& p : programs)
     if (p.name == name) program = &p;
-  if (!program) return fail("unknown program \"" + name + "\"; " + usage(programs));
+  if (!program) return fail("unknown program " + quoted(name) + "; " + usage(programs));
 
   pc::headless::Options options;
   std::string scriptFile;
   for (int i = 2; i < argc; ++i) {
     std::string option = argv[i];
-    if (i + 1 >= argc) return fail(option + " needs a value; " + usage(programs));
+    if (i + 1 >= argc) return fail(quoted(option) + " needs a value; " + usage(programs));
     std::string value = argv[++i];
     uint64_t number = 0;
     if (option == "--dir") {
@@ -90,24 +133,31 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
       if (!parseUnsigned(value, 0xFFFFFFFFu, number)) return fail("--seed wants a number 0..4294967295");
       options.seed = static_cast<uint32_t>(number);
     } else if (option == "--max-ms") {
-      if (!parseUnsigned(value, uint64_t{1} << 50, number)) return fail("--max-ms wants a number of ms");
+      if (!parseUnsigned(value, pc::headless::kLatestEventMs, number))
+        return fail("--max-ms wants a number of ms up to " + std::to_string(pc::headless::kLatestEventMs));
       options.maxMs = number;
     } else if (option == "--snap-at-exit") {
       if (!endsWithIgnoreCase(value, ".png") && !endsWithIgnoreCase(value, ".raw"))
         return fail("--snap-at-exit wants a .png or .raw file name");
       options.snapAtExit = value;
     } else {
-      return fail("unknown option \"" + option + "\"; " + usage(programs));
+      return fail("unknown option " + quoted(option) + "; " + usage(programs));
     }
   }
   if (!scriptFile.empty()) {
-    std::string text;
-    if (!readWholeFile(scriptFile, text)) return fail("cannot read the script " + scriptFile);
+    std::string text, why;
+    if (!readScriptFile(scriptFile, text, why)) return fail("cannot read the script " + scriptFile + ": " + why);
     std::string error;
     if (!pc::headless::parseScript(text, options.script, error)) return fail(scriptFile + ": " + error);
   }
   std::fflush(stdout);
   pc::headless::Result result = pc::headless::run(program->entry, options);
+  // A snapshot that was asked for and not written fails the run, unless the
+  // program's own run-time error already says why it ended.
+  if (result.failedSnapshots > 0 && (result.exitCode == 0 || result.exitCode == 124)) {
+    std::fprintf(stderr, "wormrun: %u snapshot(s) not written\n", result.failedSnapshots);
+    result.exitCode = kUsageExit;
+  }
   std::fflush(stderr);
   std::printf("wormrun: exit %d at %s ms\n", result.exitCode, formatMs(result.endMs).c_str());
   std::fflush(stdout);

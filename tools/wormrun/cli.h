@@ -3,8 +3,10 @@
 // Runs PROGRAM's body on the headless backend with DIR as the current directory and
 // ends with the program's exit code (0, a run-time error number, or 124), printing
 // "wormrun: exit N at T ms" as the last line on standard output. A bad command line,
-// an unreadable or faulty script or a missing DIR: a message on standard error and
-// exit code 125, with nothing run.
+// an unreadable or faulty script (also one that is not a regular file, or is longer
+// than 16 MiB) or a missing DIR: a message on standard error and exit code 125, with
+// nothing run. A snapshot that cannot be written: exit code 125 after the run, in
+// place of 0 or 124 (a run-time error's number stays).
 #pragma once
 
 #include <string>

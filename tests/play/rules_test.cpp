@@ -1,8 +1,11 @@
 // Rules of the play loop whose order or bounds a player sees: the death penalty
 // taken after the eaten fruit, the oldest worm cell that stops ageing, fruit that
-// spawns under the head and is eaten, and the time shown before the clock moves.
+// spawns under the head and is eaten, the time shown before the clock moves, the
+// paced death animation and the reveal of the whole field.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -138,6 +141,38 @@ TEST_F(Rules, TheTimeShownIsThatBeforeTheTickCounts) {
   // The tick in which the time is up shows 0, not a count below it.
   EXPECT_EQ(shownNumber(263, 58), 0);
   EXPECT_EQ(finish(), PlayDied);
+}
+
+TEST_F(Rules, TheDeathShowsTile62ThenTile61AtTheGamesPace) {
+  start(pf::header(0, 5, 1, 5, 3, 19, 0), pf::walledGrid());
+  tick(pf::charKey('4'));
+  ASSERT_TRUE(tick());  // into the left wall at (1, 19)
+  const double diedAt = pc::headless::nowMs();
+  pc::headless::ScriptEvent snap;
+  snap.kind = pc::headless::ScriptEvent::Snap;
+  snap.timeMs = static_cast<uint64_t>(diedAt) + 48;
+  snap.file = (dir.path() / "dying.raw").string();
+  pc::headless::addEvents({snap});
+  EXPECT_EQ(finish(), PlayDied);
+  EXPECT_EQ(pc::headless::nowMs() - diedAt, 2 * 96);
+  std::ifstream in(snap.file, std::ios::binary);
+  const std::vector<uint8_t> dying{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(dying.size(), 64000u + 768u);
+  EXPECT_EQ(dying[97 * 320 + 7], pf::kHeadColourBase + 62 - 56);
+  EXPECT_EQ(getPixel(7, 97, display), pf::kHeadColourBase + 61 - 56);
+}
+
+TEST_F(Rules, TheSetUpRevealsTheWholeField) {
+  // The display starts black: a column or row left unrevealed would differ.
+  start(pf::header(0, 5, 1, 5, 25, 19, 16), pf::walledGrid());
+  int differing = 0;
+  for (int16_t x = 5; x <= 254; ++x) {
+    for (int16_t y = 5; y <= 194; ++y) {
+      const bool head = x / 5 == 25 && y / 5 == 19;
+      if (!head && getPixel(x, y, display) != getPixel(x, y, backBuffer)) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -145,7 +145,16 @@ class WindowBackend final : public backend::Backend {
 
   void pumpEvents() override { pump(); }
 
-  void pumpInput() override { pump(false); }
+  // Input polls come many times a tick (a key test, the mouse, each read); they
+  // only ask SDL when the host may have sent something since its queue was last
+  // drained, which on X is a cheap look at the connection.
+  void pumpInput() override {
+    if (hostEventsMayWait()) {
+      pump(false);
+    } else {
+      afterEvents(false);
+    }
+  }
 
   // The common layer pumps (and so presents) just before every sleep. After a
   // sleep to the deadline nothing new is drawn yet: events wait for the program's
@@ -160,8 +169,11 @@ class WindowBackend final : public backend::Backend {
       if (presentHeld_) wake = std::min(wake, nextPresentMs_);
       if (wake - now > kShortWaitMs) {
         // Coarse part: wait for host events, which end the wait early.
-        waitForEvent(wake - now - kCoarseWaitMs);
-        pump();
+        if (waitForEvent(wake - now - kCoarseWaitMs)) {
+          pump();
+        } else {
+          afterEvents(true);
+        }
       } else {
         preciseSleepTo(wake);
         if (presentHeld_ || nowMs() < deadlineMs) pump();
@@ -186,22 +198,34 @@ class WindowBackend final : public backend::Backend {
   }
 
  private:
-  // Waits up to ms for host events; the caller pumps them afterwards. On X the
-  // wait is on the X connection itself: SDL's own wait sends itself a wake-up
-  // message through a second connection, which can reach the window after it
-  // was destroyed at the end and makes Xlib end the program with code 1.
-  void waitForEvent(double ms) {
+  // Waits up to ms for host events; false when none came, true when the caller
+  // should pump them. On X the wait is on the X connection itself: SDL's own wait
+  // sends itself a wake-up message through a second connection, which can reach
+  // the window after it was destroyed at the end and makes Xlib end the program
+  // with code 1.
+  bool waitForEvent(double ms) {
     int timeout = static_cast<int>(ms);
     if (timeout < 1) timeout = 1;
     SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    xlibMayHoldEvents_ = false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
     if (xConnection_ >= 0) {
       pollfd p{xConnection_, POLLIN, 0};
-      ::poll(&p, 1, timeout);
-      return;
+      return ::poll(&p, 1, timeout) != 0;
     }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeout) != 0) handle(e);
+    return true;
+  }
+
+  // Whether a pump could find anything: an event in SDL's queue, bytes on the X
+  // connection (or its loss, which the pump then reports), or events that Xlib
+  // may have read while SDL waited for a reply (a presentation syncs).
+  bool hostEventsMayWait() {
+    if (xConnection_ < 0 || xlibMayHoldEvents_) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+    pollfd p{xConnection_, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
   }
 
   // An absolute sleep on the monotonic clock with the process's timer slack at
@@ -314,13 +338,16 @@ class WindowBackend final : public backend::Backend {
 
   void showPointer(bool show) {
     if (show == pointerShown_) return;
+    xlibMayHoldEvents_ = true;
     pointerShown_ = show;
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
   }
 
   void pump(bool presentNow = true) {
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) handle(e);
+    SDL_PumpEvents();
+    xlibMayHoldEvents_ = false;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     afterEvents(presentNow);
   }
 
@@ -348,6 +375,7 @@ class WindowBackend final : public backend::Backend {
   }
 
   void toggleFullScreen() {
+    xlibMayHoldEvents_ = true;
     fullScreen_ = !fullScreen_;
     SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     forceFull_ = true;
@@ -396,6 +424,7 @@ class WindowBackend final : public backend::Backend {
       return;
     }
     presentHeld_ = false;
+    xlibMayHoldEvents_ = true;
     if (!draw(src, full, x0, y0, x1, y1)) {
       // A minimised or empty window: try again later, not at every poll.
       nextPresentMs_ = now + kPresentIntervalMs;
@@ -490,6 +519,7 @@ class WindowBackend final : public backend::Backend {
 
   SDL_Window* window_ = nullptr;
   int xConnection_ = -1;
+  bool xlibMayHoldEvents_ = true;
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;

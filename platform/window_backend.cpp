@@ -13,9 +13,13 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -74,6 +78,33 @@ int outputStart(int s, int outSize, int srcSize) {
 
 bool pushToBios(uint16_t keyWord) { return backend::pushKey(keyWord); }
 
+// The kernel's record for sched_setattr (there is no libc wrapper for it).
+struct SchedAttr {
+  uint32_t size = sizeof(SchedAttr);
+  uint32_t policy = 0;  // SCHED_OTHER
+  uint64_t flags = 0;
+  int32_t nice = 0;
+  uint32_t priority = 0;
+  uint64_t runtime = 0;  // for SCHED_OTHER: the time slice the task asks for, ns
+  uint64_t deadline = 0;
+  uint64_t period = 0;
+};
+
+// A wake-up at a deadline lands late when every core is busy: the task that
+// runs keeps the core until its time slice ends, some milliseconds. A task that
+// asks for a short slice (the kernel heeds it since 6.12; older ones ignore it)
+// is let in at once, and costs nothing while it sleeps. The priority stays the
+// same: it gets no more of the processor than before, only sooner.
+void askForShortSlices() {
+  SchedAttr attr;
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) return;
+  attr.nice = nice;
+  attr.runtime = 200000;  // 0.2 ms
+  syscall(SYS_sched_setattr, 0, &attr, 0U);
+}
+
 }  // namespace
 
 class WindowBackend final : public backend::Backend {
@@ -85,6 +116,7 @@ class WindowBackend final : public backend::Backend {
     // Deadlines are met to a tenth of a millisecond only if the kernel does not
     // gather our wake-ups (its default slack is 50 us).
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    askForShortSlices();
     // The window surface without OpenGL underneath; Ctrl+C in a terminal stays a
     // signal; a click that focuses the editor's window is also a click.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

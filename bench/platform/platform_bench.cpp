@@ -221,6 +221,9 @@ std::vector<pid_t> loadOtherCores(double limitMs) {
   for (long i = 1; i < cores; ++i) {
     const pid_t pid = fork();
     if (pid == 0) {
+      // A session of its own, as another program's load would be: the kernel
+      // groups the tasks of one session when it shares the processor out.
+      setsid();
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       const double until = monotonicMs() + limitMs;
       volatile uint64_t spin = 0;

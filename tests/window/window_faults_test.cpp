@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -156,13 +157,23 @@ class Probe {
 
 // ---- The X server going away ---------------------------------------------------
 
-// A display number of the test's own: the first of 107..109 without a server.
+// A display number of the test's own: the first of 107..109 whose lock file names
+// no live server (Xvfb takes over a stale lock and socket by itself).
 std::string spareDisplay() {
-  for (int n = 107; n <= 109; ++n)
-    if (!fileExists("/tmp/.X" + std::to_string(n) + "-lock") &&
-        !fileExists("/tmp/.X11-unix/X" + std::to_string(n)))
+  for (int n = 107; n <= 109; ++n) {
+    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+    long pid = 0;
+    if (!(lock >> pid) || pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
       return ":" + std::to_string(n);
+  }
   return "";
+}
+
+// What a server killed outright leaves behind on display (":N").
+void removeLeftovers(const std::string& display) {
+  const std::string n = display.substr(1);
+  std::remove(("/tmp/.X" + n + "-lock").c_str());
+  std::remove(("/tmp/.X11-unix/X" + n).c_str());
 }
 
 TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
@@ -203,6 +214,7 @@ TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
     EXPECT_LT(ms, 3000);
     EXPECT_NE(probe.errors().find(display), std::string::npos) << probe.errors();
     server.waitExit(5000);
+    if (c.signal == SIGKILL) removeLeftovers(display);
   }
 }
 

@@ -13,9 +13,13 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -74,6 +78,33 @@ int outputStart(int s, int outSize, int srcSize) {
 
 bool pushToBios(uint16_t keyWord) { return backend::pushKey(keyWord); }
 
+// The kernel's record for sched_setattr (there is no libc wrapper for it).
+struct SchedAttr {
+  uint32_t size = sizeof(SchedAttr);
+  uint32_t policy = 0;  // SCHED_OTHER
+  uint64_t flags = 0;
+  int32_t nice = 0;
+  uint32_t priority = 0;
+  uint64_t runtime = 0;  // for SCHED_OTHER: the time slice the task asks for, ns
+  uint64_t deadline = 0;
+  uint64_t period = 0;
+};
+
+// A wake-up at a deadline lands late when every core is busy: the task that
+// runs keeps the core until its time slice ends, some milliseconds. A task that
+// asks for a short slice (the kernel heeds it since 6.12; older ones ignore it)
+// is let in at once, and costs nothing while it sleeps. The priority stays the
+// same: it gets no more of the processor than before, only sooner.
+void askForShortSlices() {
+  SchedAttr attr;
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) return;
+  attr.nice = nice;
+  attr.runtime = 200000;  // 0.2 ms
+  syscall(SYS_sched_setattr, 0, &attr, 0U);
+}
+
 }  // namespace
 
 class WindowBackend final : public backend::Backend {
@@ -85,6 +116,7 @@ class WindowBackend final : public backend::Backend {
     // Deadlines are met to a tenth of a millisecond only if the kernel does not
     // gather our wake-ups (its default slack is 50 us).
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    askForShortSlices();
     // The window surface without OpenGL underneath; Ctrl+C in a terminal stays a
     // signal; a click that focuses the editor's window is also a click.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -145,7 +177,16 @@ class WindowBackend final : public backend::Backend {
 
   void pumpEvents() override { pump(); }
 
-  void pumpInput() override { pump(false); }
+  // Input polls come many times a tick (a key test, the mouse, each read); they
+  // only ask SDL when the host may have sent something since its queue was last
+  // drained, which on X is a cheap look at the connection.
+  void pumpInput() override {
+    if (hostEventsMayWait()) {
+      pump(false);
+    } else {
+      afterEvents(false);
+    }
+  }
 
   // The common layer pumps (and so presents) just before every sleep. After a
   // sleep to the deadline nothing new is drawn yet: events wait for the program's
@@ -160,8 +201,11 @@ class WindowBackend final : public backend::Backend {
       if (presentHeld_) wake = std::min(wake, nextPresentMs_);
       if (wake - now > kShortWaitMs) {
         // Coarse part: wait for host events, which end the wait early.
-        waitForEvent(wake - now - kCoarseWaitMs);
-        pump();
+        if (waitForEvent(wake - now - kCoarseWaitMs)) {
+          pump();
+        } else {
+          afterEvents(true);
+        }
       } else {
         preciseSleepTo(wake);
         if (presentHeld_ || nowMs() < deadlineMs) pump();
@@ -186,22 +230,34 @@ class WindowBackend final : public backend::Backend {
   }
 
  private:
-  // Waits up to ms for host events; the caller pumps them afterwards. On X the
-  // wait is on the X connection itself: SDL's own wait sends itself a wake-up
-  // message through a second connection, which can reach the window after it
-  // was destroyed at the end and makes Xlib end the program with code 1.
-  void waitForEvent(double ms) {
+  // Waits up to ms for host events; false when none came, true when the caller
+  // should pump them. On X the wait is on the X connection itself: SDL's own wait
+  // sends itself a wake-up message through a second connection, which can reach
+  // the window after it was destroyed at the end and makes Xlib end the program
+  // with code 1.
+  bool waitForEvent(double ms) {
     int timeout = static_cast<int>(ms);
     if (timeout < 1) timeout = 1;
     SDL_PumpEvents();
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return;
+    xlibMayHoldEvents_ = false;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
     if (xConnection_ >= 0) {
       pollfd p{xConnection_, POLLIN, 0};
-      ::poll(&p, 1, timeout);
-      return;
+      return ::poll(&p, 1, timeout) != 0;
     }
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeout) != 0) handle(e);
+    return true;
+  }
+
+  // Whether a pump could find anything: an event in SDL's queue, bytes on the X
+  // connection (or its loss, which the pump then reports), or events that Xlib
+  // may have read while SDL waited for a reply (a presentation syncs).
+  bool hostEventsMayWait() {
+    if (xConnection_ < 0 || xlibMayHoldEvents_) return true;
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+    pollfd p{xConnection_, POLLIN, 0};
+    return ::poll(&p, 1, 0) != 0;
   }
 
   // An absolute sleep on the monotonic clock with the process's timer slack at
@@ -314,13 +370,16 @@ class WindowBackend final : public backend::Backend {
 
   void showPointer(bool show) {
     if (show == pointerShown_) return;
+    xlibMayHoldEvents_ = true;
     pointerShown_ = show;
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
   }
 
   void pump(bool presentNow = true) {
     SDL_Event e;
-    while (SDL_PollEvent(&e) != 0) handle(e);
+    SDL_PumpEvents();
+    xlibMayHoldEvents_ = false;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     afterEvents(presentNow);
   }
 
@@ -348,6 +407,7 @@ class WindowBackend final : public backend::Backend {
   }
 
   void toggleFullScreen() {
+    xlibMayHoldEvents_ = true;
     fullScreen_ = !fullScreen_;
     SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     forceFull_ = true;
@@ -396,6 +456,7 @@ class WindowBackend final : public backend::Backend {
       return;
     }
     presentHeld_ = false;
+    xlibMayHoldEvents_ = true;
     if (!draw(src, full, x0, y0, x1, y1)) {
       // A minimised or empty window: try again later, not at every poll.
       nextPresentMs_ = now + kPresentIntervalMs;
@@ -490,6 +551,7 @@ class WindowBackend final : public backend::Backend {
 
   SDL_Window* window_ = nullptr;
   int xConnection_ = -1;
+  bool xlibMayHoldEvents_ = true;
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;

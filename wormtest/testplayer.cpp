@@ -9,6 +9,7 @@
 #include "gfxcore/screen.h"
 #include "platform/pc.h"
 #include "play/playlevel.h"
+#include "play/playstate.h"
 
 uint8_t levelCount = 0;
 
@@ -31,11 +32,29 @@ void startTestRun(uint8_t& levelNumber) { runTestCampaign(levelNumber, levelCoun
 
 void testBody() { mainMenu(FrontEnd{"", levelCount, startTestRun}); }
 
+// Reads what was typed since the attempt's last key and tells whether Escape was
+// among it. A death overrides the key of its tick and the retry set-up drops the
+// rest, so without this look a level that kills the worm in its first tick (a start
+// on an obstacle or off the grid) could never be left. The keys read here would
+// have been dropped by that set-up all the same.
+bool escapeTypedSinceDeath() {
+  bool escape = false;
+  while (pc::keyPressed()) {
+    const uint8_t key = pc::readKey();
+    if (key == 0) {
+      if (pc::keyPressed()) pc::readKey();  // the scan code of an extended key
+    } else if (key == kKeyEscape) {
+      escape = true;
+    }
+  }
+  return escape;
+}
+
 }  // namespace
 
 // A death is followed at once by the retry set-up of the same level, a completed
 // level by the full set-up of the next; nothing is shown between attempts. The run
-// ends on Escape or past the last level, which is compared as a 16-bit number, so a
+// ends on Escape (also one typed while the worm dies) or past the last level, which is compared as a 16-bit number, so a
 // count of 255 wraps the level to 0 and goes on.
 void runTestCampaign(uint8_t& levelNumber, uint8_t count) {
   uint16_t score = 0;
@@ -45,6 +64,7 @@ void runTestCampaign(uint8_t& levelNumber, uint8_t count) {
   copyScreen(backBuffer, display);
   do {
     result = playLevel(result, levelNumber, score, kTestFiles);
+    if (result == PlayDied && escapeTypedSinceDeath()) result = PlayQuit;
     if (result == PlayCompleted) {
       score = static_cast<uint16_t>(score + 100);
       ++levelNumber;

@@ -5,9 +5,16 @@
 //   fade     64-step fades, each step a retrace wait, a colour table rewrite and 5 ms
 //   start    from process start to the first frame of the program's picture
 //   present  the cost of one presentation, whole picture and a small region
+//   loaded   the delays again with a busy loop on every other core (bounded to
+//            the measurement and ended with it)
+//   play     wormtest itself in its data directory: from the menu into level 1,
+//            steered with key presses through xdotool; its CPU share over 20 s
 // Without arguments every measurement runs in a process of its own and a summary
-// is printed; with one it runs only that. Needs an X server (DISPLAY).
-// KEYWAIT_MS shortens the key wait for a quick look.
+// is printed; with one it runs only that. Needs an X server (DISPLAY), and for
+// play xdotool and a built data directory. KEYWAIT_MS shortens the key wait and
+// PLAY_MS the play for a quick look.
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -19,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,13 +213,112 @@ int presentBody() {
   return 0;
 }
 
+// Busy loops on every core but one, each ending by itself after limitMs at the
+// latest and with this process at the latest; their ids for stopping them sooner.
+std::vector<pid_t> loadOtherCores(double limitMs) {
+  std::vector<pid_t> busy;
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  for (long i = 1; i < cores; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // A session of its own, as another program's load would be: the kernel
+      // groups the tasks of one session when it shares the processor out.
+      setsid();
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      const double until = monotonicMs() + limitMs;
+      volatile uint64_t spin = 0;
+      while (monotonicMs() < until) spin = spin + 1;
+      _exit(0);
+    }
+    if (pid > 0) busy.push_back(pid);
+  }
+  return busy;
+}
+
+void stopAll(const std::vector<pid_t>& pids) {
+  for (pid_t pid : pids) kill(pid, SIGKILL);
+  for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+}
+
+int loadedBody() {
+  const std::vector<pid_t> busy = loadOtherCores(40000.0);
+  std::printf("loaded: %zu busy loops; ", busy.size());
+  const int code = delaysBody();
+  stopAll(busy);
+  return code;
+}
+
+// User and system CPU time of another process, in milliseconds.
+double cpuMsOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string stat = ss.str();
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atof(field.c_str());
+  return 1000.0 * ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void pauseMs(double ms) {
+  const timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(std::fmod(ms, 1000.0) * 1.0e6)};
+  nanosleep(&ts, nullptr);
+}
+
+int xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+
+// Runs outside a window of its own: it starts wormtest and watches it.
+int playMeasure() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(WORM_DATA_DIR) != 0) _exit(126);
+    execl(WORMTEST_PATH, WORMTEST_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (xdotool("search --sync --name '^wormtest$' windowfocus --sync %1 mousemove --window %1 10 10") != 0) {
+    std::fprintf(stderr, "play: no wormtest window (is xdotool installed?)\n");
+    stopAll({pid});
+    return 1;
+  }
+  pauseMs(4000);           // the menu is built and faded in
+  xdotool("key Return");   // start game
+  pauseMs(6000);           // the frame picture and the level's set-up
+  const double playMs = std::getenv("PLAY_MS") ? std::atof(std::getenv("PLAY_MS")) : 20000.0;
+  const double cpu0 = cpuMsOf(pid), wall0 = monotonicMs();
+  // A small square, one turn every 0.6 s: the worm moves, eats now and then and
+  // dies now and then, and every death is a retry of the level at once.
+  const char* turns[] = {"Up", "Right", "Down", "Left"};
+  int keys = 0;
+  while (monotonicMs() - wall0 < playMs) {
+    xdotool(std::string("key ") + turns[keys++ % 4]);
+    pauseMs(600);
+  }
+  const double share = 100.0 * (cpuMsOf(pid) - cpu0) / (monotonicMs() - wall0);
+  int status = 0;
+  const bool ran = waitpid(pid, &status, WNOHANG) == 0;
+  stopAll({pid});
+  if (!ran) {
+    std::fprintf(stderr, "play: wormtest ended early\n");
+    return 1;
+  }
+  std::printf("play: wormtest level 1 in a window for %.0f s, %d turns: CPU %.2f %% of a core\n", playMs / 1000.0,
+              keys, share);
+  return 0;
+}
+
 struct Mode {
   const char* name;
   pc::ProgramEntry entry;
+  bool window = true;  // false: the measurement runs outside any window
 };
 
-const Mode kModes[] = {{"delays", delaysBody}, {"redraw", redrawBody}, {"keywait", keywaitBody},
-                       {"fade", fadeBody},     {"start", startBody},   {"present", presentBody}};
+const Mode kModes[] = {{"delays", delaysBody},   {"redraw", redrawBody}, {"keywait", keywaitBody},
+                       {"fade", fadeBody},       {"start", startBody},   {"present", presentBody},
+                       {"loaded", loadedBody},   {"play", playMeasure, false}};
 
 }  // namespace
 
@@ -219,11 +327,12 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     for (const Mode& m : kModes)
       if (m.name == std::string(argv[1])) {
+        if (!m.window) return m.entry();
         const int code = pc::runInWindow((std::string("platform_bench ") + m.name).c_str(), m.entry, false);
         std::fflush(stdout);
         return code;
       }
-    std::fprintf(stderr, "usage: platform_bench [delays|redraw|keywait|fade|start|present]\n");
+    std::fprintf(stderr, "usage: platform_bench [delays|redraw|keywait|fade|start|present|loaded|play]\n");
     return 64;
   }
   int status = 0;

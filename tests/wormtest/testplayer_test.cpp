@@ -93,6 +93,31 @@ TEST_F(TestRunTest, ADeathIsFollowedAtOnceByTheSameLevelAgain) {
   EXPECT_GE(pc::headless::nowMs(), 40000);
 }
 
+TEST_F(TestRunTest, EscapeLeavesALevelThatKillsInItsFirstTick) {
+  // A start on the wall or off the grid dies in every first tick; Escape typed
+  // then still ends the run, at that level. A death in play is left the same way.
+  struct Case {
+    LevelHeader header;
+    uint16_t before;  // a key typed 50 ms before the Escape, 0: none
+  };
+  const Case cases[] = {
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 1, .startY = 10}, 0},
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 60, .startY = 10}, 0},
+      {LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 200, .startY = 200}, 0},
+      {needsFruit(), extendedKey(playfixture::kScanLeft)},  // into the wall
+  };
+  for (const Case& c : cases) {
+    level(2, c.header);
+    const double escapeAt = pc::headless::nowMs() + 20000;
+    if (c.before != 0) keyAt(escapeAt - 50, c.before);
+    keyAt(escapeAt, kEscape);
+    uint8_t levelNumber = 2;
+    EXPECT_EQ(run(levelNumber, 3), -1) << int(c.header.startX);
+    EXPECT_EQ(levelNumber, 2);
+    EXPECT_LT(pc::headless::nowMs(), escapeAt + 1000) << int(c.header.startX);
+  }
+}
+
 TEST_F(TestRunTest, AMissingLevelInTheCountStopsWithError2WhenItIsNeeded) {
   level(1, doneAtOnce());
   level(3, doneAtOnce());

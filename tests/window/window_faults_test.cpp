@@ -1,0 +1,333 @@
+// Faults around the window, each with window_probe in a real X server: the server
+// going away under a running program (a private Xvfb of the test's own, killed),
+// a key held while the window loses the focus, and a window minimised, restored
+// and resized in a storm. Skips when no X server (or no Xvfb) is at hand.
+// gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/xwindow.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<int> numbersIn(const std::string& text) {
+  std::vector<int> out;
+  std::istringstream in(text);
+  int n = 0;
+  while (in >> n) out.push_back(n);
+  return out;
+}
+
+void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (Clock::now() > until) return false;
+    pauseMs(20);
+  }
+  return true;
+}
+
+// A child process, killed at the end if it still runs.
+struct Child {
+  pid_t pid = -1;
+  std::optional<int> exitCode;
+
+  ~Child() {
+    if (pid > 0 && !exitCode) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  }
+
+  std::optional<int> waitExit(int timeoutMs) {
+    waitFor([&] {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid)
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exitCode.has_value();
+    }, timeoutMs);
+    return exitCode;
+  }
+};
+
+// Runs argv with stdout and stderr into errPath; display overrides DISPLAY.
+void startChild(Child& child, std::vector<std::string> args, const std::string& errPath,
+                const std::string& display = "") {
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+    if (FILE* err = std::fopen(errPath.c_str(), "w")) {
+      ::dup2(fileno(err), 1);
+      ::dup2(fileno(err), 2);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+}
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The window's pixels as 0xRRGGBB, or nothing while it cannot be read.
+std::optional<std::vector<unsigned long>> grab(Display* d, Window w, int& width, int& height) {
+  XWindowAttributes attrs{};
+  if (XGetWindowAttributes(d, w, &attrs) == 0 || attrs.map_state != IsViewable) return {};
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attrs.width),
+                            static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<unsigned long> pixels;
+  for (int y = 0; y < attrs.height; ++y)
+    for (int x = 0; x < attrs.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  width = attrs.width;
+  height = attrs.height;
+  return pixels;
+}
+
+// The probe in a window on display (DISPLAY when empty), in a scratch directory.
+class Probe {
+ public:
+  explicit Probe(std::string display = "") : display_(std::move(display)) {
+    char pattern[] = "/tmp/window_faults.XXXXXX";
+    if (::mkdtemp(pattern) != nullptr) dir_ = pattern;
+  }
+  ~Probe() {
+    if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
+  }
+
+  // Starts mode and waits until its picture is up; false (with a message) if not.
+  bool start(const std::string& mode, std::string& why) {
+    title = "window_probe " + mode + " " + std::to_string(::getpid());
+    std::vector<std::string> args{WINDOW_PROBE_PATH, mode, title, dir_ + "/ready"};
+    if (mode != "picture") args.push_back(dir_ + "/out");
+    startChild(child, args, dir_ + "/stderr", display_);
+    if (!waitFor([&] { return fileExists(dir_ + "/ready") || child.waitExit(0); }, 10000) ||
+        child.exitCode) {
+      why = "the probe did not show its picture: " + errors();
+      return false;
+    }
+    return true;
+  }
+  std::vector<int> keys() const { return numbersIn(readFile(dir_ + "/out")); }
+  std::string errors() const { return readFile(dir_ + "/stderr"); }
+
+  Child child;
+  std::string title;
+
+ private:
+  std::string display_;
+  std::string dir_;
+};
+
+// ---- The X server going away ---------------------------------------------------
+
+// A display number of the test's own: the first of 107..109 whose lock file names
+// no live server (Xvfb takes over a stale lock and socket by itself).
+std::string spareDisplay() {
+  for (int n = 107; n <= 109; ++n) {
+    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+    long pid = 0;
+    if (!(lock >> pid) || pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+      return ":" + std::to_string(n);
+  }
+  return "";
+}
+
+// What a server killed outright leaves behind on display (":N").
+void removeLeftovers(const std::string& display) {
+  const std::string n = display.substr(1);
+  std::remove(("/tmp/.X" + n + "-lock").c_str());
+  std::remove(("/tmp/.X11-unix/X" + n).c_str());
+}
+
+TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  // Asleep in a long delay, polling the keyboard, polling the mouse; the server
+  // ended politely or killed outright.
+  struct Case {
+    const char* mode;
+    int signal;
+  };
+  const Case cases[] = {{"picture", SIGTERM}, {"keys", SIGKILL}, {"mouse", SIGTERM},
+                        {"picture", SIGKILL}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + (c.signal == SIGKILL ? ", SIGKILL" : ", SIGTERM"));
+    const std::string display = spareDisplay();
+    if (display.empty()) GTEST_SKIP() << "displays :107 to :109 are all taken";
+    Child server;
+    startChild(server, {"Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+               "/dev/null");
+    Display* probeDisplay = nullptr;
+    waitFor([&] {
+      probeDisplay = XOpenDisplay(display.c_str());
+      return probeDisplay != nullptr || server.waitExit(0);
+    }, 10000);
+    ASSERT_NE(probeDisplay, nullptr) << "the private Xvfb on " << display << " did not start";
+    XCloseDisplay(probeDisplay);
+
+    Probe probe(display);
+    std::string why;
+    ASSERT_TRUE(probe.start(c.mode, why)) << why;
+    pauseMs(300);
+    ::kill(server.pid, c.signal);
+    const auto killed = Clock::now();
+    const std::optional<int> code = probe.child.waitExit(5000);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - killed).count();
+    ASSERT_TRUE(code.has_value()) << "the probe still runs 5 s after its X server ended";
+    EXPECT_EQ(*code, 1);
+    EXPECT_LT(ms, 3000);
+    EXPECT_NE(probe.errors().find(display), std::string::npos) << probe.errors();
+    server.waitExit(5000);
+    if (c.signal == SIGKILL) removeLeftovers(display);
+  }
+}
+
+// ---- The window on a live server ------------------------------------------------
+
+class WindowFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    XSetErrorHandler(ignoreXError);
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "the probe's standard error:\n" << probe_.errors();
+    if (other_ != 0) XDestroyWindow(display_, other_);
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+
+  void start(const std::string& mode) {
+    std::string why;
+    ASSERT_TRUE(probe_.start(mode, why)) << why;
+    window_ = testsupport::findWindowByName(display_, DefaultRootWindow(display_), probe_.title);
+    ASSERT_NE(window_, 0u) << "no window titled " << probe_.title;
+    focus(window_);
+    testsupport::xdotool("mousemove --window " + std::to_string(window_) + " 10 10");
+  }
+  void focus(Window w) {
+    XSetInputFocus(display_, w, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+  }
+  // A plain window of the test's own, to take the focus away to.
+  Window otherWindow() {
+    other_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display_, other_);
+    XSync(display_, False);
+    pauseMs(100);
+    return other_;
+  }
+  int keyCount() { return static_cast<int>(probe_.keys().size()); }
+
+  Display* display_ = nullptr;
+  Probe probe_;
+  Window window_ = 0;
+  Window other_ = 0;
+};
+
+TEST_F(WindowFaults, AKeyHeldWhenTheFocusGoesIsReleased) {
+  start("keys");
+  const Window other = otherWindow();
+  focus(window_);
+  ASSERT_EQ(testsupport::xdotool("keydown b"), 0);
+  pauseMs(1000);
+  const int whileHeld = keyCount();
+  EXPECT_GE(whileHeld, 3) << "the held key did not repeat";
+  // The key goes up in the other window, out of the probe's sight.
+  focus(other);
+  pauseMs(500);
+  const int afterFocusLost = keyCount();
+  pauseMs(1000);
+  EXPECT_EQ(keyCount(), afterFocusLost) << "the key still repeats after the focus went";
+  testsupport::xdotool("keyup b");
+  focus(window_);
+  pauseMs(300);
+  EXPECT_EQ(keyCount(), afterFocusLost) << "regaining the focus typed something";
+  ASSERT_EQ(testsupport::xdotool("key c Escape"), 0);
+  ASSERT_EQ(probe_.child.waitExit(3000), std::optional<int>(0));
+  std::vector<int> keys = probe_.keys();
+  ASSERT_GE(keys.size(), 3u);
+  EXPECT_EQ(keys[keys.size() - 1], 27);
+  EXPECT_EQ(keys[keys.size() - 2], 'c');
+  keys.resize(keys.size() - 2);
+  for (int k : keys) EXPECT_EQ(k, 'b');
+}
+
+TEST_F(WindowFaults, MinimisingRestoringAndAResizeStormChangeNothing) {
+  start("keys");
+  int w = 0, h = 0;
+  std::optional<std::vector<unsigned long>> before;
+  ASSERT_TRUE(waitFor([&] { return (before = grab(display_, window_, w, h)).has_value(); }, 3000));
+  ASSERT_EQ(testsupport::xdotool("key a"), 0);
+
+  const std::string id = std::to_string(window_);
+  // Minimised and restored, the way a window manager does it (and the request).
+  testsupport::xdotool("windowminimize " + id);
+  testsupport::xdotool("windowunmap --sync " + id);
+  pauseMs(300);
+  testsupport::xdotool("windowmap --sync " + id);
+  // Sixty sizes in a burst, from one pixel to larger than the screen.
+  std::string storm;
+  for (int i = 0; i < 60; ++i) {
+    const int sw = 1 + (i * 397) % 1500;
+    const int sh = 1 + (i * 251) % 1100;
+    storm += " windowsize " + id + " " + std::to_string(sw) + " " + std::to_string(sh);
+  }
+  ASSERT_EQ(testsupport::xdotool(storm), 0);
+  ASSERT_EQ(testsupport::xdotool("windowsize --sync " + id + " " + std::to_string(w) + " " +
+                                 std::to_string(h)),
+            0);
+  focus(window_);
+  ASSERT_EQ(probe_.child.waitExit(0), std::nullopt) << "the probe ended: " << probe_.errors();
+
+  // The same picture as before, once the window has settled.
+  std::optional<std::vector<unsigned long>> after;
+  int aw = 0, ah = 0;
+  EXPECT_TRUE(waitFor([&] {
+    after = grab(display_, window_, aw, ah);
+    return after && aw == w && ah == h && *after == *before;
+  }, 5000)) << "the picture differs after the storm";
+
+  // And the program read exactly what was typed, nothing more.
+  ASSERT_EQ(testsupport::xdotool("key b Escape"), 0);
+  ASSERT_EQ(probe_.child.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(probe_.keys(), (std::vector<int>{'a', 'b', 27}));
+}
+
+}  // namespace

@@ -1,39 +1,101 @@
-// Shared helpers of the data tools: lines, numbers, messages and whole-file writes.
+// Shared helpers of the data tools: lines, numbers, messages and whole-file reads and writes.
 #include "tools/wormdata/sourcetext.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
-#include <unistd.h>
 
 namespace wormdata {
 
+namespace {
+
+// Reads up to limit bytes of the regular file at path, and tells whether more
+// follow. A name for anything else is refused before a byte is read: opened
+// without waiting, so that a pipe cannot hold the tool up, and looked at again
+// once open, in case the name changed hands between.
+bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+                 bool& longer, std::string& error, bool* notRegular) {
+  if (notRegular) *notRegular = false;
+  const auto refuse = [&](const std::string& fault, bool irregular) {
+    error = path + ": " + fault;
+    if (notRegular) *notRegular = irregular;
+    return false;
+  };
+  const auto kindOf = [](const struct stat& st) {
+    return std::string(S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file");
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return refuse(std::string("cannot open (") + std::strerror(errno) + ")", false);
+  if (!S_ISREG(st.st_mode)) return refuse(kindOf(st), true);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return refuse(std::string("cannot open (") + std::strerror(errno) + ")", false);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(kindOf(st), true);
+  }
+  bytes.clear();
+  longer = false;
+  uint8_t block[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return refuse(std::string("cannot read (") + std::strerror(err) + ")", false);
+    }
+    if (n == 0) break;
+    const size_t room = limit - bytes.size();
+    const size_t take = std::min(room, static_cast<size_t>(n));
+    bytes.insert(bytes.end(), block, block + take);
+    if (take < static_cast<size_t>(n)) {
+      longer = true;
+      break;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
 bool readSourceLines(const std::string& path, std::vector<SourceLine>& lines, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the source";
+  std::vector<uint8_t> bytes;
+  bool longer = false;
+  if (!readRegular(path, kMaxSourceBytes, bytes, longer, error, nullptr)) return false;
+  if (longer) {
+    error = path + ": longer than " + std::to_string(kMaxSourceBytes) + " bytes";
     return false;
   }
   lines.clear();
-  std::string text;
   int number = 0;
-  while (std::getline(in, text)) {
-    ++number;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const auto from = bytes.begin() + static_cast<long>(at);
+    const auto stop = std::find(from, bytes.end(), uint8_t{'\n'});
+    std::string text(from, stop);
     if (!text.empty() && text.back() == '\r') text.pop_back();
-    lines.push_back({number, text});
+    lines.push_back({++number, text, stop != bytes.end()});
+    at = static_cast<size_t>(stop - bytes.begin()) + 1;
   }
   return true;
 }
 
-bool readFileBytes(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+int lastLineOf(const std::vector<SourceLine>& lines) {
+  return lines.empty() ? 1 : lines.back().number;
+}
+
+bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+                   std::string& error, bool* notRegular) {
+  bool longer = false;
+  return readRegular(path, limit, bytes, longer, error, notRegular);
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -87,7 +149,19 @@ bool parseNumber(const std::string& word, long lo, long hi, long& value) {
 }
 
 bool parseReal(const std::string& word, double& value) {
-  if (word.empty()) return false;
+  if (word.empty() || word.size() > 12) return false;
+  bool digits = false, point = false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (!(i == 0 && (c == '-' || c == '+'))) {
+      return false;
+    }
+  }
+  if (!digits) return false;
   char* end = nullptr;
   errno = 0;
   const double v = std::strtod(word.c_str(), &end);

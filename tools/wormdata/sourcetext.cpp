@@ -2,12 +2,12 @@
 #include "tools/wormdata/sourcetext.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -98,25 +98,85 @@ bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
   return readRegular(path, limit, bytes, longer, error, notRegular);
 }
 
+namespace {
+
+// A file-size limit (RLIMIT_FSIZE) raises SIGXFSZ at the write that passes it,
+// which would kill the tool; ignored meanwhile, the write fails with EFBIG and is
+// reported. The disposition before is restored afterwards.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (restore_) ::sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  bool restore_ = false;
+};
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+  FileSizeSignalIgnored quiet;
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A sync the file system cannot do (EINVAL) or need not do (read-only) is no failure.
+bool synced(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+}  // namespace
+
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
-  const std::string temp = path + ".part" + std::to_string(static_cast<long>(getpid()));
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (out == nullptr) {
-    error = path + ": cannot create the output (" + std::strerror(errno) + ")";
+  const auto fault = [&](const char* what, int err) {
+    error = path + ": " + what + " (" + std::strerror(err) + ")";
     return false;
+  };
+  // The temporary file lies beside the target, so that the rename stays inside
+  // one file system; a name already taken (by a run that was killed) is skipped.
+  const std::string stem = path + ".part" + std::to_string(static_cast<long>(::getpid()));
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = attempt == 0 ? stem : stem + "." + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), out);
-  const bool closed = std::fclose(out) == 0;
-  if (written != bytes.size() || !closed) {
-    std::remove(temp.c_str());
-    error = path + ": cannot write the output";
-    return false;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    error = path + ": cannot replace the output (" + std::strerror(errno) + ")";
-    return false;
+  if (fd < 0) return fault("cannot create the output", errno);
+  const auto abandon = [&](const char* what) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    return fault(what, err);
+  };
+  if (!writeAll(fd, bytes.data(), bytes.size())) return abandon("cannot write the output");
+  if (!synced(fd)) return abandon("cannot write the output");
+  const int closing = fd;
+  fd = -1;  // closed even when close reports a failure
+  if (::close(closing) != 0) return abandon("cannot write the output");
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace the output");
+  // The rename is lasting only once the directory is synced. A directory that may
+  // be written but not read cannot be opened for it, and stays unsynced.
+  const std::string dir = directoryOf(path).empty() ? "." : directoryOf(path);
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    const bool dirSynced = synced(dirFd);
+    const int err = errno;
+    ::close(dirFd);
+    if (!dirSynced) return fault("cannot sync the directory of the output", err);
   }
   return true;
 }

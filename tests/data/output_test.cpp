@@ -11,6 +11,7 @@
 
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
+#include "tools/wormdata/pngout.h"
 #include "tools/wormdata/sourcetext.h"
 
 using namespace wormdata;
@@ -93,6 +94,19 @@ TEST_F(OutputWrites, TheToolWritesItsOutputsThisWay) {
   EXPECT_NE(refused.err.find("out/taken.png: cannot replace the output"), std::string::npos)
       << refused.err;
   EXPECT_EQ(entriesOf("out"), (std::set<std::string>{"mapedit.dat", "frame.png", "taken.png"}));
+}
+
+// libpng refuses a picture wider than its limit of a million pixels from inside
+// its own frames: the error comes back as a refusal, with libpng's message, and
+// nothing is written (the sanitizer build also checks that nothing leaks).
+TEST_F(OutputWrites, ALibpngErrorIsARefusal) {
+  const int width = 1000001;
+  const std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3, 9);
+  std::string error;
+  EXPECT_FALSE(writeRgbPng("wide.png", width, 1, rgb, error));
+  EXPECT_EQ(error.find("wide.png: cannot encode the picture ("), 0u) << error;
+  EXPECT_TRUE(entriesOf(".").empty());
+  EXPECT_TRUE(writeRgbPng("narrow.png", 2, 1, std::vector<uint8_t>(6, 9), error)) << error;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tools/wormdata/framesource.h"
 #include "tools/wormdata/levelsource.h"
 #include "tools/wormdata/palettesource.h"
+#include "tools/wormdata/sourcetext.h"
 
 using namespace wormdata;
 using namespace datatest;
@@ -328,6 +329,8 @@ TEST_F(SourceRefusals, TheToolRefusesAndWritesNothing) {
        "c/lev.txt: is a directory"},
       {"a font source that is a directory", {directoryAt("f.txt")}, "font c/f.txt c/out",
        "c/f.txt: is a directory"},
+      {"a source longer than any", {{"lev.txt", std::string(kMaxSourceBytes + 1, '\n')}},
+       "level c/lev.txt c/out", "c/lev.txt: longer than 16777216 bytes"},
       // Levels, pictures and palettes read whole.
       {"a directory as the level checked", {directoryAt("lev")}, "check c/lev --data " + data,
        "c/lev: is a directory"},

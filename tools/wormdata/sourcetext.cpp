@@ -15,12 +15,12 @@ namespace wormdata {
 
 namespace {
 
-// Reads up to limit bytes of the regular file at path, and tells whether more
-// follow. A name for anything else is refused before a byte is read: opened
+// Reads up to limit bytes of the regular file at path and no more; with longer
+// given, also one byte past them, to tell whether more follow. A name for anything else is refused before a byte is read: opened
 // without waiting, so that a pipe cannot hold the tool up, and looked at again
 // once open, in case the name changed hands between.
 bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
-                 bool& longer, std::string& error, bool* notRegular) {
+                 bool* longer, std::string& error, bool* notRegular) {
   if (notRegular) *notRegular = false;
   const auto refuse = [&](const std::string& fault, bool irregular) {
     error = path + ": " + fault;
@@ -41,10 +41,11 @@ bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& by
     return refuse(kindOf(st), true);
   }
   bytes.clear();
-  longer = false;
+  if (longer) *longer = false;
+  const size_t wanted = longer ? limit + 1 : limit;
   uint8_t block[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
+  while (bytes.size() < wanted) {
+    const ssize_t n = ::read(fd, block, std::min(sizeof block, wanted - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
@@ -52,15 +53,13 @@ bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& by
       return refuse(std::string("cannot read (") + std::strerror(err) + ")", false);
     }
     if (n == 0) break;
-    const size_t room = limit - bytes.size();
-    const size_t take = std::min(room, static_cast<size_t>(n));
-    bytes.insert(bytes.end(), block, block + take);
-    if (take < static_cast<size_t>(n)) {
-      longer = true;
-      break;
-    }
+    bytes.insert(bytes.end(), block, block + n);
   }
   ::close(fd);
+  if (bytes.size() > limit) {
+    bytes.resize(limit);
+    *longer = true;
+  }
   return true;
 }
 
@@ -69,7 +68,7 @@ bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& by
 bool readSourceLines(const std::string& path, std::vector<SourceLine>& lines, std::string& error) {
   std::vector<uint8_t> bytes;
   bool longer = false;
-  if (!readRegular(path, kMaxSourceBytes, bytes, longer, error, nullptr)) return false;
+  if (!readRegular(path, kMaxSourceBytes, bytes, &longer, error, nullptr)) return false;
   if (longer) {
     error = path + ": longer than " + std::to_string(kMaxSourceBytes) + " bytes";
     return false;
@@ -94,8 +93,7 @@ int lastLineOf(const std::vector<SourceLine>& lines) {
 
 bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                    std::string& error, bool* notRegular) {
-  bool longer = false;
-  return readRegular(path, limit, bytes, longer, error, notRegular);
+  return readRegular(path, limit, bytes, nullptr, error, notRegular);
 }
 
 namespace {

@@ -85,7 +85,9 @@ TEST(CheckerAndPlayLoop, AgreeOnTheRoutesOfTheShippedLevels) {
   for (int n = 0; n <= 39; ++n) {
     std::vector<uint8_t> bytes;
     Level level;
-    ASSERT_TRUE(readFileBytes("levels/zorlev." + std::to_string(n), bytes)) << n;
+    std::string error;
+    ASSERT_TRUE(readFileBytes("levels/zorlev." + std::to_string(n), kLevelFileBytes, bytes, error))
+        << error;
     ASSERT_TRUE(decodeLevel(bytes, level));
     // Spawned fruit is random in the game; the route is only fixed for fixed fruit.
     if (level.header.pointNumber != 0) continue;

@@ -1,8 +1,10 @@
 // The level source compiler, the reverse tool and the level byte layout.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "tests/data/datatestutil.h"
@@ -150,6 +152,15 @@ TEST_F(LevelTool, ReverseToolReportsMissingAndShortFilesLikeThePrograms) {
   EXPECT_EQ(shortFile.exitCode, 100);
   EXPECT_EQ(shortFile.err.rfind("Runtime error 100 at ", 0), 0u) << shortFile.err;
   EXPECT_TRUE(shortFile.out.empty());
+  // A directory or a pipe in the file's place is 5, as a directory is to the
+  // programs, and the pipe is not waited on.
+  std::filesystem::create_directory("adir");
+  ASSERT_EQ(mkfifo("apipe", 0600), 0);
+  for (const char* name : {"adir", "apipe"}) {
+    const ToolRun run = runTool(std::string("unlevel ") + name);
+    EXPECT_EQ(run.exitCode, 5) << name;
+    EXPECT_EQ(run.err, std::string("Runtime error 5 at ") + name + "\n");
+  }
 }
 
 TEST_F(LevelTool, ReverseToolGivesBackTheCanonicalSource) {

@@ -24,8 +24,10 @@ const std::string kDataDir = WORM_DATA_DIR;
 const std::string kLevelsDir = WORM_LEVELS_DIR;
 
 std::vector<uint8_t> fileBytes(const std::string& path) {
+  // Read far past any format's size, so that a file too long shows in its size.
   std::vector<uint8_t> bytes;
-  EXPECT_TRUE(readFileBytes(path, bytes)) << path;
+  std::string error;
+  EXPECT_TRUE(readFileBytes(path, kMaxSourceBytes, bytes, error)) << error;
   return bytes;
 }
 

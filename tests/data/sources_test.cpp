@@ -2,8 +2,12 @@
 // the programs rely on, and the compilers' refusals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <set>
 
 #include "gfxcore/font.h"
 #include "tests/data/datatestutil.h"
@@ -11,7 +15,9 @@
 #include "tools/wormdata/canvas.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
+#include "tools/wormdata/levelsource.h"
 #include "tools/wormdata/palettesource.h"
+#include "tools/wormdata/sourcetext.h"
 
 using namespace wormdata;
 using namespace datatest;
@@ -239,6 +245,124 @@ TEST_F(SourceRefusals, PictureFaultsNameTheLine) {
     EXPECT_FALSE(compilePictureSource("pic.txt", picture, error)) << c.name;
     EXPECT_EQ(error.rfind("pic.txt:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+// What a tool run finds in its directory: a file with its bytes, a directory or a pipe.
+struct Placed {
+  enum Kind { File, Directory, Pipe };
+  std::string name;
+  std::string bytes;
+  Kind kind = File;
+};
+
+Placed directoryAt(const std::string& name) { return {name, "", Placed::Directory}; }
+Placed pipeAt(const std::string& name) { return {name, "", Placed::Pipe}; }
+
+std::string arenaLevelBytes() {
+  Level level;
+  std::string error;
+  EXPECT_TRUE(parseLevelSource("arena", arenaSource(), level, error)) << error;
+  const std::vector<uint8_t> bytes = encodeLevel(level);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Each refusal names the file and, for a source, the line; exits 1; and writes
+// nothing: the earlier output "c/out" stays as it was and no other file appears.
+TEST_F(SourceRefusals, TheToolRefusesAndWritesNothing) {
+  const std::string data = WORM_DATA_DIR;
+  const std::string font = dataSource("font/glyphs.txt");
+  const std::string fullPalette = "ramp\n0 0 0 0\n255 63 63 63\n";
+  auto loop = [&](const std::string& parts) {
+    return std::vector<Placed>{{"full.txt", fullPalette},
+                               {"pal.txt", "base full.txt\nloop 1 254 " + parts + "\n"}};
+  };
+  const struct {
+    const char* name;
+    std::vector<Placed> files;
+    std::string arguments;
+    std::string fault;
+  } cases[] = {
+      // Picture sources.
+      {"a line that starts with a quote", {{"pic.txt", "fill 0 0 9 9 3\n\"score\"\n"}},
+       "picture c/pic.txt c/out", "c/pic.txt:2: a quoted text without a command"},
+      {"a line that is a quote", {{"pic.txt", "\"\n"}}, "picture c/pic.txt c/out",
+       "c/pic.txt:1: unclosed quote"},
+      {"an empty picture", {{"pic.txt", ""}}, "picture c/pic.txt c/out",
+       "c/pic.txt:1: no drawing commands"},
+      {"a picture cut before it draws", {{"pic.txt", "# the frame\nfont " + font + "\n"}},
+       "picture c/pic.txt c/out", "c/pic.txt:2: no drawing commands"},
+      {"a picture cut inside a line", {{"pic.txt", "fill 0 0 9 9 3\nfill 5 5 254 194 22"}},
+       "picture c/pic.txt c/out", "c/pic.txt:2: the last line has no line break"},
+      {"a picture that is a directory", {directoryAt("pic.txt")}, "picture c/pic.txt c/out",
+       "c/pic.txt: is a directory"},
+      {"a picture that is a pipe", {pipeAt("pic.txt")}, "picture c/pic.txt c/out",
+       "c/pic.txt: is not a regular file"},
+      {"a picture's font that is a directory", {{"pic.txt", "font f\nfill 0 0 1 1 3\n"}, directoryAt("f")},
+       "picture c/pic.txt c/out", "c/pic.txt:1: font: c/f: is a directory"},
+      // Palette sources.
+      {"a hue of nan", loop("hue turn nan 1 bright 0.5 1 1 sat 1"), "palette c/pal.txt c/out",
+       "c/pal.txt:2: hue: not a decimal number: nan"},
+      {"a brightness of inf", loop("hue turn 0 1 bright 0.5 inf 1 sat 1"),
+       "palette c/pal.txt c/out", "c/pal.txt:2: bright: not a decimal number: inf"},
+      {"a saturation of nan", loop("hue turn 0 1 bright 0.5 1 1 sat nan"),
+       "palette c/pal.txt c/out", "c/pal.txt:2: sat: not a decimal number: nan"},
+      {"turns with an exponent", loop("hue turn 0 1e308 bright 0.5 1 1 sat 1"),
+       "palette c/pal.txt c/out", "c/pal.txt:2: hue: not a decimal number: 1e308"},
+      {"a hue out of range", loop("hue wave 120 99999 1 bright 0.5 1 1 sat 1"),
+       "palette c/pal.txt c/out", "c/pal.txt:2: hue: 99999 is out of range -3600..3600"},
+      {"brightness cycles out of range", loop("hue turn 0 1 bright 0.5 1 5000 sat 1"),
+       "palette c/pal.txt c/out", "c/pal.txt:2: bright: 5000 is out of range -1000..1000"},
+      {"a saturation below 0", loop("hue turn 0 1 bright 0.5 1 1 sat -0.5"),
+       "palette c/pal.txt c/out", "c/pal.txt:2: sat: -0.5 is out of range 0..1"},
+      {"a base that is a directory", {{"pal.txt", "base sub\n"}, directoryAt("sub")},
+       "palette c/pal.txt c/out", "c/pal.txt:1: base: c/sub: is a directory"},
+      // The level count.
+      {"a count of 256", {{"count.txt", "# levels\n256\n"}}, "count c/count.txt c/out",
+       "c/count.txt:2: level count out of range"},
+      {"a count of 256 given as the number", {}, "count 256 c/out",
+       "count: level count out of range 0..255: 256"},
+      // Includes and other sources.
+      {"a directory as include", {{"w.txt", "include sub\n"}, directoryAt("sub")}, "world c/w.txt c/out",
+       "c/w.txt:1: cannot include \"sub\": c/sub: is a directory"},
+      {"a level source that is a directory", {directoryAt("lev.txt")}, "level c/lev.txt c/out",
+       "c/lev.txt: is a directory"},
+      {"a font source that is a directory", {directoryAt("f.txt")}, "font c/f.txt c/out",
+       "c/f.txt: is a directory"},
+      {"a source longer than any", {{"lev.txt", std::string(kMaxSourceBytes + 1, '\n')}},
+       "level c/lev.txt c/out", "c/lev.txt: longer than 16777216 bytes"},
+      // Levels, pictures and palettes read whole.
+      {"a directory as the level checked", {directoryAt("lev")}, "check c/lev --data " + data,
+       "c/lev: is a directory"},
+      {"a directory as the level's world picture",
+       {{"lev", arenaLevelBytes()}, directoryAt("data"), directoryAt("data/zor1.1")}, "check c/lev --data c/data",
+       "c/lev: no world picture c/data/zor1.1"},
+      {"a directory as the picture drawn", {directoryAt("pic")},
+       "render-picture c/pic --palette " + data + "/zorpal.pal c/out", "c/pic: is a directory"},
+      {"a directory as the palette", {directoryAt("pal")},
+       "render-picture " + data + "/temp.tmp --palette c/pal c/out", "c/pal: is a directory"},
+  };
+  namespace fs = std::filesystem;
+  for (const auto& c : cases) {
+    fs::remove_all("c");
+    fs::create_directory("c");
+    std::set<std::string> before = {"c/out"};
+    writeText("c/out", "earlier output");
+    for (const Placed& f : c.files) {
+      const std::string at = "c/" + f.name;
+      before.insert(at);
+      if (f.kind == Placed::Directory) fs::create_directory(at);
+      else if (f.kind == Placed::Pipe) ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << c.name;
+      else writeText(at, f.bytes);
+    }
+    const ToolRun run = runTool(c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.fault), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(readText("c/out"), "earlier output") << c.name;
+    std::set<std::string> after;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator("c"))
+      after.insert(e.path().string());
+    EXPECT_EQ(after, before) << c.name;
   }
 }
 

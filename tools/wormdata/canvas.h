@@ -47,4 +47,7 @@ struct PlacedFont {
 };
 PlacedFont placeFont(const std::vector<uint8_t>& fontFile);
 
+// The most of a font file that placeFont uses: glyphs 1..255.
+inline constexpr size_t kMaxFontBytes = 255 * 8;
+
 }  // namespace wormdata

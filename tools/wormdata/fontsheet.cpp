@@ -4,8 +4,6 @@
 // that screen writes. The cells lie side by side in one PNG.
 #include "tools/wormdata/fontsheet.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "gfxcore/picture.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
+#include "tools/wormdata/pngout.h"
 #include "tools/wormdata/sourcetext.h"
 
 namespace wormdata {
@@ -257,35 +256,6 @@ Cell editorCell(Font& font, const Palette& main) {
   return {"editor: plain at 1 and 2, bold at 3", s, main};
 }
 
-bool writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
-                 std::string& error) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    error = path + ": cannot create";
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(out);
-    error = path + ": cannot write the PNG";
-    return false;
-  }
-  png_init_io(png, out);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 3);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  const bool closed = std::fclose(out) == 0;
-  if (!closed) error = path + ": cannot write the PNG";
-  return closed;
-}
-
 }  // namespace
 
 bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int scale,
@@ -299,13 +269,14 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
   }
   std::vector<uint8_t> bytes;
   Palette main{};
-  if (!readFileBytes(dir + "zorpal.pal", bytes) || bytes.size() < main.size()) {
+  std::string unread;
+  if (!readFileBytes(dir + "zorpal.pal", main.size(), bytes, unread) || bytes.size() < main.size()) {
     error = dir + "zorpal.pal: shorter than 768 bytes";
     return false;
   }
   std::copy(bytes.begin(), bytes.begin() + static_cast<long>(main.size()), main.begin());
   Screen frame = blankScreen(0);
-  if (!readFileBytes(dir + "temp.tmp", bytes) || bytes.size() < 64000) {
+  if (!readFileBytes(dir + "temp.tmp", 64000, bytes, unread) || bytes.size() < 64000) {
     error = dir + "temp.tmp: shorter than 64000 bytes";
     return false;
   }

@@ -50,7 +50,7 @@ bool compileFontSource(const std::string& path, std::vector<uint8_t>& font, std:
     ++i;
     result.insert(result.end(), columns, columns + 8);
   }
-  if (result.empty()) return fail(static_cast<int>(lines.size()), "no glyphs");
+  if (result.empty()) return fail(lastLineOf(lines), "no glyphs");
   font = result;
   return true;
 }

@@ -215,6 +215,11 @@ bool drawText(Drawing& d, const Command& c) {
   return true;
 }
 
+bool fail(std::string& error, const std::string& path, int line, const std::string& fault) {
+  error = faultAt(path, line, fault);
+  return false;
+}
+
 struct CommandDrawer {
   const char* name;
   bool (*draw)(Drawing&, const Command&);
@@ -233,6 +238,12 @@ bool compilePictureSource(const std::string& path, std::vector<uint8_t>& picture
   if (!readSourceLines(path, lines, error)) return false;
   Drawing d;
   d.path = path;
+  // Nothing marks the end of the commands, and what they leave undrawn is black,
+  // so a file cut short would pass for a darker picture: a last line without its
+  // line break is taken for a cut, and a source must draw at least once.
+  if (!lines.empty() && !lines.back().broken)
+    return fail(error, path, lines.back().number, "the last line has no line break: cut short?");
+  bool drew = false;
   for (const SourceLine& line : lines) {
     if (isBlankOrComment(line.text)) continue;
     Command c;
@@ -243,12 +254,14 @@ bool compilePictureSource(const std::string& path, std::vector<uint8_t>& picture
       for (const CommandDrawer& candidate : kDrawers)
         if (c.words[0] == candidate.name) drawer = &candidate;
       ok = drawer ? drawer->draw(d, c) : d.fail(line.number, "unknown command: " + c.words[0]);
+      drew = drew || (ok && c.words[0] != "font");
     }
     if (!ok) {
       error = d.error;
       return false;
     }
   }
+  if (!drew) return fail(error, path, lastLineOf(lines), "no drawing commands");
   picture = pictureFileBytes(d.canvas);
   return true;
 }

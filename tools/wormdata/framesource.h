@@ -1,6 +1,7 @@
 // The frame picture (and any other full-screen picture) from drawing commands,
 // compiled into a 64001-byte picture file. Commands run in order on a black
 // picture; coordinates are pixels, both corners included, colours are indices.
+// A source draws at least once, and its last line ends with a line break.
 //
 //   font FILE                                 glyph source for the text commands
 //   fill X1 Y1 X2 Y2 C

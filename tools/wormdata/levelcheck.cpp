@@ -14,6 +14,7 @@
 #include "play/playrules.h"
 #include "play/playstate.h"
 #include "play/worldpicture.h"
+#include "tools/wormdata/canvas.h"
 #include "tools/wormdata/sourcetext.h"
 #include "tools/wormdata/toolrandom.h"
 
@@ -471,7 +472,9 @@ bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& re
       besideFile(options.dataDir.empty() || options.dataDir.back() == '/' ? options.dataDir
                                                                           : options.dataDir + "/",
                  "zor1." + std::to_string(h.world));
-  const bool haveWorld = readFileBytes(worldPath, picture) && picture.size() >= 64001;
+  std::string unread;
+  const bool haveWorld = readFileBytes(worldPath, kPictureFileBytes, picture, unread) &&
+                         picture.size() >= kPictureFileBytes;
   if (!haveWorld) fault("no world picture " + worldPath);
 
   const bool timed = h.flags & (1u << timeLeft);

@@ -56,16 +56,16 @@ int compileLevel(const std::string& src, const std::string& out) {
   return writeOutput(out, encodeLevel(level));
 }
 
-// The reverse tool reports a missing or short file the way the programs do.
+// The reverse tool reports a missing or short file the way the programs do, and
+// a directory, pipe or device in the file's place as they report a directory.
 int unlevel(const std::string& file) {
   std::vector<uint8_t> bytes;
-  if (std::filesystem::is_directory(file)) {
-    std::fprintf(stderr, "Runtime error 5 at %s\n", file.c_str());
-    return 5;
-  }
-  if (!readFileBytes(file, bytes)) {
-    std::fprintf(stderr, "Runtime error 2 at %s\n", file.c_str());
-    return 2;
+  std::string error;
+  bool notRegular = false;
+  if (!readFileBytes(file, static_cast<size_t>(kLevelFileBytes), bytes, error, &notRegular)) {
+    const int code = notRegular ? 5 : 2;
+    std::fprintf(stderr, "Runtime error %d at %s\n", code, file.c_str());
+    return code;
   }
   Level level;
   if (!decodeLevel(bytes, level)) {
@@ -86,12 +86,19 @@ int compileWith(Compiler compiler, const std::string& src, const std::string& ou
   return writeOutput(out, bytes);
 }
 
+bool allDigits(const std::string& word) {
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // The level count: one number 0..255 on a line of its own; comments allowed.
 // A number given in place of the file is taken as it stands.
 int compileCount(const std::string& src, const std::string& out) {
   long given = 0;
-  if (!std::filesystem::exists(src) && parseNumber(src, 0, 255, given))
+  if (!std::filesystem::exists(src) && allDigits(src)) {
+    if (!parseNumber(src, 0, 255, given))
+      return refuse("count: level count out of range 0..255: " + src);
     return writeOutput(out, {static_cast<uint8_t>(given)});
+  }
   std::vector<SourceLine> lines;
   std::string error;
   if (!readSourceLines(src, lines, error)) return refuse(error);
@@ -103,7 +110,7 @@ int compileCount(const std::string& src, const std::string& out) {
     if (words.size() != 1 || !parseNumber(words[0], 0, 255, value))
       return refuse(faultAt(src, line.number, "level count out of range: " + line.text));
   }
-  if (value < 0) return refuse(faultAt(src, static_cast<int>(lines.size()), "no level count"));
+  if (value < 0) return refuse(faultAt(src, lastLineOf(lines), "no level count"));
   return writeOutput(out, {static_cast<uint8_t>(value)});
 }
 
@@ -111,7 +118,8 @@ int compileCount(const std::string& src, const std::string& out) {
 int runLevelCheck(const std::string& file, const std::string& dataDir, bool secretRoute) {
   std::vector<uint8_t> bytes;
   Level level;
-  if (!readFileBytes(file, bytes)) return refuse(file + ": cannot open the level");
+  std::string error;
+  if (!readFileBytes(file, static_cast<size_t>(kLevelFileBytes), bytes, error)) return refuse(error);
   if (!decodeLevel(bytes, level)) return refuse(file + ": shorter than 1908 bytes");
   CheckReport report;
   const bool ok = checkLevel(level, {dataDir, secretRoute}, report);

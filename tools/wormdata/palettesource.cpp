@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "tools/wormdata/sourcetext.h"
 
@@ -43,8 +44,10 @@ double triangle(double u) {
 
 constexpr double kPi = 3.14159265358979323846;
 
+std::string formatBound(double v) { return std::to_string(static_cast<long>(v)); }
+
 bool compileInto(const std::string& path, std::array<int, 768>& entries, int depth,
-                 std::string& error);
+                 const std::string& includedAt, std::string& error);
 
 // One palette source being compiled into the entries: which entries it gave (each
 // only once), whether it started from a base, and where an open ramp stands.
@@ -123,7 +126,9 @@ bool readBase(PaletteBuild& p, int line, const Words& w) {
   if (p.sawContent) return p.fail(line, "base must come first");
   if (w.size() != 2) return p.fail(line, "base needs one file");
   if (p.depth > 4) return p.fail(line, "bases nested too deep");
-  if (!compileInto(besideFile(p.path, w[1]), p.entries, p.depth + 1, p.error)) return false;
+  if (!compileInto(besideFile(p.path, w[1]), p.entries, p.depth + 1,
+                   faultAt(p.path, line, "base"), p.error))
+    return false;
   p.hasBase = true;
   return true;
 }
@@ -149,13 +154,37 @@ struct LoopShape {
   double h0 = 0, h1 = 0, hueCycles = 1, low = 0.5, high = 1, brightCycles = 1, sat = 1;
 };
 
+// The bounds of a loop's numbers: wide enough for any loop, and narrow enough
+// that every colour computed from them is a finite number.
+constexpr double kMaxHueDegrees = 3600;
+constexpr double kMaxCycles = 1000;
+
 bool readLoopParts(PaletteBuild& p, int line, const Words& w, LoopShape& shape) {
   bool haveHue = false, haveBright = false, haveSat = false;
   size_t k = 3;
-  auto reals = [&](size_t count, double* out) {
-    if (k + count > w.size()) return false;
-    for (size_t n = 0; n < count; ++n)
-      if (!parseReal(w[k + n], out[n])) return false;
+  // The next numbers of a part, each a decimal within its bound: 'h' a hue in
+  // degrees, 'c' a count of cycles, 'u' a fraction 0..1.
+  std::string fault;
+  auto reals = [&](const char* part, const char* kinds, double* out) {
+    const size_t count = std::char_traits<char>::length(kinds);
+    if (k + count > w.size()) {
+      fault = std::string(part) + " needs " + std::to_string(count) + " numbers";
+      return false;
+    }
+    for (size_t n = 0; n < count; ++n) {
+      const std::string& word = w[k + n];
+      const double lo = kinds[n] == 'h' ? -kMaxHueDegrees : kinds[n] == 'c' ? -kMaxCycles : 0;
+      const double hi = kinds[n] == 'h' ? kMaxHueDegrees : kinds[n] == 'c' ? kMaxCycles : 1;
+      if (!parseReal(word, out[n])) {
+        fault = std::string(part) + ": not a decimal number: " + word;
+        return false;
+      }
+      if (out[n] < lo || out[n] > hi) {
+        fault = std::string(part) + ": " + word + " is out of range " + formatBound(lo) + ".." +
+                formatBound(hi);
+        return false;
+      }
+    }
     k += count;
     return true;
   };
@@ -164,7 +193,7 @@ bool readLoopParts(PaletteBuild& p, int line, const Words& w, LoopShape& shape) 
     if (part == "hue" && k < w.size() && (w[k] == "turn" || w[k] == "wave")) {
       shape.turn = w[k++] == "turn";
       double v[3] = {};
-      if (!reals(shape.turn ? 2 : 3, v)) return p.fail(line, "hue needs its numbers");
+      if (!reals("hue", shape.turn ? "hc" : "hhc", v)) return p.fail(line, fault);
       shape.h0 = v[0];
       if (shape.turn) {
         shape.hueCycles = v[1];
@@ -175,14 +204,14 @@ bool readLoopParts(PaletteBuild& p, int line, const Words& w, LoopShape& shape) 
       haveHue = true;
     } else if (part == "bright") {
       double v[3] = {};
-      if (!reals(3, v)) return p.fail(line, "bright needs LOW HIGH CYCLES");
+      if (!reals("bright", "uuc", v)) return p.fail(line, fault);
       shape.low = v[0];
       shape.high = v[1];
       shape.brightCycles = v[2];
       haveBright = true;
     } else if (part == "sat") {
       double v[1] = {};
-      if (!reals(1, v)) return p.fail(line, "sat needs a value");
+      if (!reals("sat", "u", v)) return p.fail(line, fault);
       shape.sat = v[0];
       haveSat = true;
     } else {
@@ -225,10 +254,15 @@ struct LineReader {
 constexpr LineReader kLineReaders[] = {
     {"base", readBase}, {"ramp", readRampStart}, {"entry", readEntry}, {"loop", readLoop}};
 
+// includedAt names the base line that led here ("" for the source itself), so
+// that a base that cannot be read is reported at that line.
 bool compileInto(const std::string& path, std::array<int, 768>& entries, int depth,
-                 std::string& error) {
+                 const std::string& includedAt, std::string& error) {
   std::vector<SourceLine> lines;
-  if (!readSourceLines(path, lines, error)) return false;
+  if (!readSourceLines(path, lines, error)) {
+    if (!includedAt.empty()) error = includedAt + ": " + error;
+    return false;
+  }
   PaletteBuild p{path, entries, depth, error, {}};
   for (const SourceLine& line : lines) {
     if (isBlankOrComment(line.text)) continue;
@@ -248,7 +282,7 @@ bool compileInto(const std::string& path, std::array<int, 768>& entries, int dep
   if (!p.hasBase) {
     for (int i = 0; i < 256; ++i)
       if (!p.given.count(i))
-        return p.fail(static_cast<int>(lines.size()), "entry " + std::to_string(i) + " not given");
+        return p.fail(lastLineOf(lines), "entry " + std::to_string(i) + " not given");
   }
   return true;
 }
@@ -258,7 +292,7 @@ bool compileInto(const std::string& path, std::array<int, 768>& entries, int dep
 bool compilePaletteSource(const std::string& path, std::vector<uint8_t>& palette,
                           std::string& error) {
   std::array<int, 768> entries{};
-  if (!compileInto(path, entries, 0, error)) return false;
+  if (!compileInto(path, entries, 0, "", error)) return false;
   palette.assign(768, 0);
   for (size_t i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(entries[i]);
   return true;

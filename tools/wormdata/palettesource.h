@@ -14,7 +14,10 @@
 //                             TURNS times from H0 degrees, or swings between H1
 //                             and H2 CYCLES times; the brightness (0..1) follows a
 //                             triangle wave from LOW up to HIGH and back, CYCLES
-//                             times; S is the saturation (0..1)
+//                             times; S is the saturation (0..1). The loop's
+//                             numbers are decimals (no exponent, no "nan"), hues
+//                             within -3600..3600 degrees, counts of turns and
+//                             cycles within -1000..1000
 // Without a base every entry must be given once; with one, entries may be given
 // again to replace the base's, but not twice in the same file.
 #pragma once

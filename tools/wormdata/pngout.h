@@ -1,4 +1,4 @@
-// PNG output of indexed pictures, for reviewing the data by eye.
+// PNG output of indexed and RGB pictures, for reviewing the data by eye.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,11 @@ struct IndexedImage {
   int height = 0;
   std::vector<uint8_t> pixels;  // row by row
 };
+
+// Writes width x height pixels of red, green and blue bytes, row by row, as an
+// RGB PNG, whole or not at all (as writeFileAtomically writes).
+bool writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
+                 std::string& error);
 
 // Writes the image as an RGB PNG, each pixel enlarged to scale x scale, the
 // colours taken from a 768-byte palette of 6-bit components.

@@ -27,10 +27,7 @@ namespace {
 
 bool loadPictureFile(const std::string& path, Canvas& canvas, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!readFileBytes(path, bytes)) {
-    error = path + ": cannot open the picture";
-    return false;
-  }
+  if (!readFileBytes(path, kPictureFileBytes, bytes, error)) return false;
   if (bytes.size() < kPictureFileBytes) {
     error = path + ": shorter than 64001 bytes";
     return false;
@@ -40,11 +37,11 @@ bool loadPictureFile(const std::string& path, Canvas& canvas, std::string& error
 }
 
 bool loadPaletteFile(const std::string& path, std::vector<uint8_t>& palette, std::string& error) {
-  if (!readFileBytes(path, palette) || palette.size() < 768) {
+  if (!readFileBytes(path, 768, palette, error)) return false;
+  if (palette.size() < 768) {
     error = path + ": not a palette file";
     return false;
   }
-  palette.resize(768);
   return true;
 }
 
@@ -69,7 +66,8 @@ bool renderLevel(const std::string& levelPath, const std::string& dataDir,
                  const std::string& outPng, int scale, std::string& error) {
   std::vector<uint8_t> bytes;
   Level level;
-  if (!readFileBytes(levelPath, bytes) || !decodeLevel(bytes, level)) {
+  if (!readFileBytes(levelPath, static_cast<size_t>(kLevelFileBytes), bytes, error)) return false;
+  if (!decodeLevel(bytes, level)) {
     error = levelPath + ": not a level file";
     return false;
   }
@@ -127,7 +125,8 @@ bool renderLevel(const std::string& levelPath, const std::string& dataDir,
   if (h.flags & (1u << timeLeft)) {
     fillRect(panel.x1, panel.y1, panel.x2, panel.y2, 0, display);
     std::vector<uint8_t> fontFile;
-    if (readFileBytes(dir + "temp.gly", fontFile)) {
+    std::string noFont;
+    if (readFileBytes(dir + "temp.gly", kMaxFontBytes, fontFile, noFont)) {
       PlacedFont font = placeFont(fontFile);
       for (const PanelCaption& caption : kTimeCaptions)
         drawTextCentredGlow(caption.text, font.x, font.y, panel.x1, panel.x2, caption.y,

@@ -28,13 +28,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include "play/cellcodes.h"
 #include "play/worldpicture.h"
 #include "tools/wormdata/canvas.h"
+#include "tools/wormdata/sourcetext.h"
 #include "tools/wormdata/toolrandom.h"
 
 namespace wormdata {
@@ -165,6 +165,8 @@ struct Reader {
     return true;
   }
 
+  // Reads the file's lines; on failure why says "FILE: fault".
+  bool load(std::string& why);
   bool run();
 };
 
@@ -177,10 +179,9 @@ bool readInclude(Reader& r, const Args& args) {
       name[0] == '.')
     return r.fail("include names a file of the same directory");
   if (r.depth >= kMaxIncludeDepth) return r.fail("includes nest too deep");
-  const size_t slash = r.path.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "" : r.path.substr(0, slash + 1);
-  if (!std::ifstream(dir + name)) return r.fail("cannot open the included file \"" + name + "\"");
-  Reader included{r.world, dir + name, r.depth + 1, r.error, {}, 0};
+  Reader included{r.world, besideFile(r.path, name), r.depth + 1, r.error, {}, 0};
+  std::string why;
+  if (!included.load(why)) return r.fail("cannot include \"" + name + "\": " + why);
   return included.run();
 }
 
@@ -393,13 +394,14 @@ constexpr CommandReader kCommands[] = {
     {"disc", readDisc},           {"stamp", readStamp},   {"scatter", readScatter},
 };
 
+bool Reader::load(std::string& why) {
+  std::vector<SourceLine> source;
+  if (!readSourceLines(path, source, why)) return false;
+  for (const SourceLine& line : source) lines.push_back(trimRight(line.text));
+  return true;
+}
+
 bool Reader::run() {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ":0: cannot open the file";
-    return false;
-  }
-  for (std::string line; std::getline(in, line);) lines.push_back(trimRight(line));
   while (next < lines.size()) {
     std::istringstream words(lines[next++]);
     std::string command;
@@ -477,8 +479,9 @@ bool compileWorld(const std::string& sourcePath, std::vector<uint8_t>& picture,
                   std::string& error) {
   World world;
   Reader reader{world, sourcePath, 0, error, {}, 0};
-  if (!reader.run()) return false;
-  const std::string endPlace = sourcePath + ":" + std::to_string(reader.lines.size());
+  if (!reader.load(error) || !reader.run()) return false;
+  const std::string endPlace =
+      sourcePath + ":" + std::to_string(std::max<size_t>(reader.lines.size(), 1));
   if (!checkWorld(world, endPlace, error)) return false;
   setWorldSettings(static_cast<uint16_t>(world.timeLimit), static_cast<uint8_t>(world.scoreOffset),
                    world.picture.data());

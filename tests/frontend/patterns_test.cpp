@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "frontend/patterns.h"
+#include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
 #include "tests/frontend/frontendfixture.h"
@@ -37,6 +38,43 @@ TEST(BackgroundPattern, StaysWithinItsRangeOverTheScreen) {
     EXPECT_GE(lo, -bound[p]) << "pattern " << int(p);
     EXPECT_LE(hi, bound[p]) << "pattern " << int(p);
     EXPECT_GT(hi, lo) << "pattern " << int(p) << " is flat";
+  }
+}
+
+// Every pattern against its formula, typed here from the pattern table, over a
+// grid across the screen (x -160 .. 159, y -100 .. 99): two sample points alone let
+// a changed constant in a pattern pass unseen.
+TEST(BackgroundPattern, FollowsItsFormulaAcrossTheScreen) {
+  using std::atan, std::sin, std::cos;
+  const auto formula = [](int p, double x, double y, int xx, int yy) -> double {
+    switch (p) {
+      case 0: return 10 * atan(4 * sin(x / (2 * sin(y / 20) + 10))) + 10 * atan(4 * sin(y / (2 * sin(x / 20) + 10)));
+      case 1: return 10 * atan(5 * sin(x / (5 * sin(y / 10) + 10))) + 10 * atan(5 * sin(y / (5 * cos(x / 10) + 10)));
+      case 2: return 10 * sin(y / (5 * cos(x / (5 * sin(y / 25) + 10)) + 10)) + 10 * sin(x / (5 * sin(y / (5 * cos(x / 25) + 10)) + 10));
+      case 3: return 15 * sin(x / (5 * sin(y / 10) + 10) + y / (5 * cos(x / 10) + 10));
+      case 4: return 6 * sin(x / (5 * sin(y / 10) + 10)) + 6 * sin(y / (5 * cos(x / 10) + 10));
+      case 5: {
+        const double a = 5 * cos(x / 10) + 10, b = 5 * sin(y / 10) + 10;
+        return 5 * sin(x / b + y / a) + 5 * sin((320 - x) / b + (199 - y) / a);
+      }
+      case 6: return 10 * sin(x / (3 * sin(yy / 15.0) + 10)) + 10 * sin(y / (3 * sin(xx / 15.0) + 10));
+      case 7: return 10 * sin(x / (4 * atan(5 * sin(y / 20)) + 10)) + 10 * sin(y / (4 * atan(5 * sin(x / 20)) + 10));
+      default: return 20 * cos(x / (5 * sin(y / 10) + 10)) * cos(y / (5 * sin(x / 10) + 10));
+    }
+  };
+  for (uint8_t p = 0; p < 9; ++p) {
+    int differing = 0, tried = 0;
+    for (int x = -160; x <= 159; x += 7) {
+      for (int y = -100; y <= 99; y += 11) {
+        // The squares are 16-bit integers before the division.
+        const int xx = static_cast<int16_t>(x * x), yy = static_cast<int16_t>(y * y);
+        const double v = formula(p, x, y, xx, yy);
+        ++tried;
+        if (backgroundPattern(p, static_cast<int16_t>(x), static_cast<int16_t>(y)) != nearest(v))
+          ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "pattern " << int(p) << ": " << differing << " of " << tried;
   }
 }
 

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   resetProgramState();
   pc::headless::Session session;
   std::vector<uint8_t> strip(65536, 0);
-  const int loaded = pc::headless::exitCodeOf([&] { loadFont(name, kFontX, kFontY, strip.data()); });
+  const int loaded =
+      pc::headless::exitCodeOf([&] { loadFont(name, kFontX, kFontY, strip.data()); });
   fuzzsupport::require(loaded == -1, "any font file loads (a partial record is left out)");
   // Glyph g's column j is the pixel (kFontX + g, kFontY + j): the record's byte j.
   // Glyphs past the picture's right edge land on the next rows, and from glyph 321
@@ -64,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t glyphs = size / 8 <= 320 ? std::min<size_t>(size / 8, kRightColumn - kFontX) : 0;
   for (size_t g = 1; g <= glyphs; ++g)
     for (int j = 0; j < 8; ++j)
-      fuzzsupport::require(getPixel(static_cast<int16_t>(kFontX + g), static_cast<int16_t>(kFontY + j),
-                                    strip.data()) == data[(g - 1) * 8 + static_cast<size_t>(j)],
-                           "the strip holds the glyph records as loaded");
+      fuzzsupport::require(
+          getPixel(static_cast<int16_t>(kFontX + g), static_cast<int16_t>(kFontY + j),
+                   strip.data()) == data[(g - 1) * 8 + static_cast<size_t>(j)],
+          "the strip holds the glyph records as loaded");
 
   const int drawn = pc::headless::exitCodeOf([&] { drawEverything(strip.data(), display); });
   fuzzsupport::require(drawn == -1, "drawing with any font ends");

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "a whole level reads, a short one is run-time error 100");
   if (whole) {
     fuzzsupport::require(sameHeader(header, decoded.header), "both readers give the same header");
-    fuzzsupport::require(std::equal(std::begin(grid.cells), std::end(grid.cells),
-                                    std::begin(decoded.grid.cells)),
-                         "both readers give the same cells");
+    fuzzsupport::require(
+        std::equal(std::begin(grid.cells), std::end(grid.cells), std::begin(decoded.grid.cells)),
+        "both readers give the same cells");
   }
   return 0;
 }

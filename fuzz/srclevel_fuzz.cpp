@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string canonical = wormdata::formatLevelSource(level);
   wormdata::Level again;
-  const auto lines = fuzzsupport::linesOf(reinterpret_cast<const uint8_t*>(canonical.data()),
-                                          canonical.size());
+  const auto lines =
+      fuzzsupport::linesOf(reinterpret_cast<const uint8_t*>(canonical.data()), canonical.size());
   fuzzsupport::require(wormdata::parseLevelSource(path, lines, again, error),
                        "the canonical text of a level parses");
   fuzzsupport::require(sameLevel(level, again), "the canonical text gives the same level");

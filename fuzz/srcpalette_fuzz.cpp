@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzzsupport::compileSource("palettes", data, size, wormdata::compilePaletteSource, palette))
     return 0;
   fuzzsupport::require(palette.size() == 768, "a palette file has 768 bytes");
-  fuzzsupport::require(std::all_of(palette.begin(), palette.end(), [](uint8_t c) { return c <= 63; }),
-                       "every component of a compiled palette is 0..63");
+  fuzzsupport::require(
+      std::all_of(palette.begin(), palette.end(), [](uint8_t c) { return c <= 63; }),
+      "every component of a compiled palette is 0..63");
   return 0;
 }

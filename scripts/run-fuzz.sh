@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (the "fuzz" preset: clang, libFuzzer, ASan and UBSan) and
-# runs each for SECONDS, after a pass over its seed corpus. New inputs go to
+# runs each for SECONDS, starting from its seed corpus (every seed runs first, so a
+# seed that crashes fails the target at once). New inputs go to
 # build/fuzz/corpus/TARGET, crashes to build/fuzz/artifacts/TARGET/; the exit code
 # is non-zero when any target crashed, leaked, hung or broke a property.
 #
@@ -41,9 +42,8 @@ for target in "${targets[@]}"; do
   # fuzzer's; -close_fd_mask=3 silences them but keeps the sanitizers' reports.
   # A replay of a crash input with replay_TARGET or fuzz_TARGET FILE shows all.
   options=(-close_fd_mask=3 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
-  echo "== $target: the seed corpus, then $seconds s"
-  if ! "$binary" "${options[@]}" -runs=0 "$seeds" ||
-     ! "$binary" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" "$seeds"; then
+  echo "== $target: $seconds s"
+  if ! "$binary" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" "$seeds"; then
     failed+=("$target")
   fi
 done

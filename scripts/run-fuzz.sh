@@ -42,6 +42,8 @@ for target in "${targets[@]}"; do
   # fuzzer's; -close_fd_mask=3 silences them but keeps the sanitizers' reports.
   # A replay of a crash input with replay_TARGET or fuzz_TARGET FILE shows all.
   options=(-close_fd_mask=3 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
+  # The words of a text grammar (fuzz/dict/TARGET.dict) help mutations past the parser.
+  [ -f "fuzz/dict/$target.dict" ] && options+=(-dict="$PWD/fuzz/dict/$target.dict")
   echo "== $target: $seconds s"
   if ! "$binary" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" "$seeds"; then
     failed+=("$target")

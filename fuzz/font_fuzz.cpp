@@ -10,13 +10,14 @@
 #include "gfxcore/font.h"
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
+#include "mapedit/editorscreen.h"
 #include "platform/headless.h"
 
 namespace {
 
-// Where the screens put the strip: right of the tile sheet's rows.
-constexpr int16_t kFontX = 274;
-constexpr int16_t kFontY = 5;
+// Where the editor puts the strip: right of the tile sheet's rows.
+constexpr int16_t kFontX = kEditorFontX;
+constexpr int16_t kFontY = kEditorFontY;
 
 // Every character code once, 1 .. 255: the longest text the drawers take.
 std::string everyCharacter() {

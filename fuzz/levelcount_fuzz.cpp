@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::headless::ScriptEvent quit;
   quit.kind = pc::headless::ScriptEvent::Key;
   quit.timeMs = kQuitMs;
-  quit.keyWord = 27;  // Esc
+  fuzzsupport::require(pc::headless::keyWordOf("Esc", quit.keyWord), "Esc is a key");
   options.script = {quit};
   const pc::headless::Result result = pc::headless::run(runEditor, options);
   // An empty count file ends with 100; a count whose level file is missing, with 2

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a Debian machine, builds with every warning an error, runs
 # the static checks and the format check, and runs every test: the sanitizer
-# build's first, then the release build's (with the window tests under an X server).
+# build's first, then the release build's (with the window tests under an X server),
+# then runs each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -28,4 +29,6 @@ scripts/check-static.sh build/release || status=1
 scripts/check-format.sh || status=1
 ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$(nproc)" --label-exclude window || status=1
 ctest --preset release -j "$(nproc)" || status=1
+# Every fuzz target briefly (about a minute in all), when clang is there to build them.
+if command -v clang++ >/dev/null 2>&1; then scripts/run-fuzz.sh 4 || status=1; fi
 exit $status

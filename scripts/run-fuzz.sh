@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (the "fuzz" preset: clang, libFuzzer, ASan and UBSan) and
+# runs each for SECONDS, starting from its seed corpus (every seed runs first, so a
+# seed that crashes fails the target at once). New inputs go to
+# build/fuzz/corpus/TARGET, crashes to build/fuzz/artifacts/TARGET/; the exit code
+# is non-zero when any target crashed, leaked, hung or broke a property.
+#
+#   scripts/run-fuzz.sh SECONDS [TARGET...]     every target (fuzz/corpus/*) when none named
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
+  echo "usage: scripts/run-fuzz.sh SECONDS [TARGET...]" >&2
+  exit 2
+fi
+seconds="$1"
+shift
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  targets=()
+  for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
+
+cmake --preset fuzz -DWORM_WERROR=ON >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+
+build="$PWD/build/fuzz"
+failed=()
+for target in "${targets[@]}"; do
+  binary="$build/fuzz/fuzz_$target"
+  seeds="$PWD/fuzz/corpus/$target"
+  if [ ! -x "$binary" ] || [ ! -d "$seeds" ]; then
+    echo "run-fuzz: no fuzz target $target" >&2
+    failed+=("$target")
+    continue
+  fi
+  work="$build/corpus/$target"
+  artifacts="$build/artifacts/$target"
+  mkdir -p "$work" "$artifacts"
+  # The targets' own reports (run-time errors of bad files) would drown the
+  # fuzzer's; -close_fd_mask=3 silences them but keeps the sanitizers' reports.
+  # A replay of a crash input with replay_TARGET or fuzz_TARGET FILE shows all.
+  options=(-close_fd_mask=3 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
+  # The words of a text grammar (fuzz/dict/TARGET.dict) help mutations past the parser.
+  [ -f "fuzz/dict/$target.dict" ] && options+=(-dict="$PWD/fuzz/dict/$target.dict")
+  echo "== $target: $seconds s"
+  if ! "$binary" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" "$seeds"; then
+    failed+=("$target")
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "run-fuzz: faults in: ${failed[*]}; the inputs are in $build/artifacts/" >&2
+  echo "run-fuzz: keep each as fuzz/corpus/TARGET/crash-NAME once it is fixed" >&2
+  exit 1
+fi
+echo "run-fuzz: ${#targets[@]} targets, no fault"

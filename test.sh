@@ -27,8 +27,8 @@ worm_build sanitize -DWORM_WERROR=ON
 status=0
 scripts/check-static.sh build/release || status=1
 scripts/check-format.sh || status=1
-ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$(nproc)" --label-exclude window || status=1
-ctest --preset release -j "$(nproc)" || status=1
 # Every fuzz target briefly (about a minute in all), when clang is there to build them.
 if command -v clang++ >/dev/null 2>&1; then scripts/run-fuzz.sh 4 || status=1; fi
+ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$(nproc)" --label-exclude window || status=1
+ctest --preset release -j "$(nproc)" || status=1
 exit $status

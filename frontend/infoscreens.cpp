@@ -48,11 +48,10 @@ constexpr uint8_t kGlassAmount = 20;
 
 // Line k = -4 .. 4 of each page.
 const char* const kHelpPages[3][9] = {
-    {"keys", "arows&move the worm.", "space&in some levels", "stops the worm.",
-     "enter&skip level", "for 350 points.", "", "esc&exit the game.", "........."},
-    {"level editor", "", "to use the level editor", "enter zrvdata dirctory",
-     "and use mapedit.exe", "to save a level you", "must use debug then save.", "",
-     "for more info contect me"},
+    {"keys", "arows&move the worm.", "space&in some levels", "stops the worm.", "enter&skip level",
+     "for 350 points.", "", "esc&exit the game.", "........."},
+    {"level editor", "", "to use the level editor", "enter zrvdata dirctory", "and use mapedit.exe",
+     "to save a level you", "must use debug then save.", "", "for more info contect me"},
     {"in the options menu", "you can slow the game", "by incrising the delay", "......",
      "contect me by e&mail", "at " CONTACT_FIRST, "or " CONTACT_SECOND, "in the 80s it could",
      "have been a hit"},

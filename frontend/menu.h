@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct FrontEnd {
-  const char* dataPrefix;                  // "zrvdata\\" in the game, "" in the test player
-  uint8_t levelBound;                      // options raise the level only below this: 37, or the level count
-  void (*startGame)(uint8_t& levelNumber); // runCampaign, or the test player's run
+  const char* dataPrefix;  // "zrvdata\\" in the game, "" in the test player
+  uint8_t levelBound;      // options raise the level only below this: 37, or the level count
+  void (*startGame)(uint8_t& levelNumber);  // runCampaign, or the test player's run
 };
 
 void mainMenu(const FrontEnd& frontEnd);

@@ -68,7 +68,11 @@ void buildOptionsPicture(const FrontEnd& frontEnd) {
   drawTextCentred("options", kFontX, kFontY, kLeftColumn, kRightColumn, kHeadingRow, kHeadingLook,
                   backBuffer, backBuffer);
   // The bar labels and the help lines, at scale 1.
-  struct Line { const char* text; int16_t y; int16_t spacing; };
+  struct Line {
+    const char* text;
+    int16_t y;
+    int16_t spacing;
+  };
   constexpr Line lines[] = {{"level", 45, 3},
                             {"delay", 65, 3},
                             {"press enter to return", 83, 5},

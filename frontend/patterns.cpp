@@ -27,10 +27,8 @@ double patternValue(uint8_t p, double x, double y, double xSquared, double ySqua
     case 2:
       return 10 * sin(y / (5 * cos(x / (5 * sin(y / 25) + 10)) + 10)) +
              10 * sin(x / (5 * sin(y / (5 * cos(x / 25) + 10)) + 10));
-    case 3:
-      return 15 * sin(x / (5 * sin(y / 10) + 10) + y / (5 * cos(x / 10) + 10));
-    case 4:
-      return 6 * sin(x / (5 * sin(y / 10) + 10)) + 6 * sin(y / (5 * cos(x / 10) + 10));
+    case 3: return 15 * sin(x / (5 * sin(y / 10) + 10) + y / (5 * cos(x / 10) + 10));
+    case 4: return 6 * sin(x / (5 * sin(y / 10) + 10)) + 6 * sin(y / (5 * cos(x / 10) + 10));
     case 5: {
       const double a = 5 * cos(x / 10) + 10;
       const double b = 5 * sin(y / 10) + 10;
@@ -42,10 +40,8 @@ double patternValue(uint8_t p, double x, double y, double xSquared, double ySqua
     case 7:
       return 10 * sin(x / (4 * atan(5 * sin(y / 20)) + 10)) +
              10 * sin(y / (4 * atan(5 * sin(x / 20)) + 10));
-    case 8:
-      return 20 * cos(x / (5 * sin(y / 10) + 10)) * cos(y / (5 * sin(x / 10) + 10));
-    default:
-      return 0;
+    case 8: return 20 * cos(x / (5 * sin(y / 10) + 10)) * cos(y / (5 * sin(x / 10) + 10));
+    default: return 0;
   }
 }
 

@@ -16,7 +16,9 @@ namespace {
 // walked column by column, in the order top, bottom, left, right.
 template <typename PixelStep>
 void forEachBandPixel(PixelStep step) {
-  struct Region { int x1, y1, x2, y2; };
+  struct Region {
+    int x1, y1, x2, y2;
+  };
   constexpr Region regions[] = {
       {0, 0, 319, 4}, {0, 194, 319, 199}, {0, 5, 4, 193}, {314, 5, 319, 193}};
   for (const Region& r : regions)
@@ -26,12 +28,14 @@ void forEachBandPixel(PixelStep step) {
 
 void addRow(int y, int x1, int x2, int amount, BufferRef buffer) {
   for (int x = x1; x <= x2; ++x)
-    addToPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(amount), buffer);
+    addToPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(amount),
+               buffer);
 }
 
 void addColumn(int x, int y1, int y2, int amount, BufferRef buffer) {
   for (int y = y1; y <= y2; ++y)
-    addToPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(amount), buffer);
+    addToPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(amount),
+               buffer);
 }
 
 // Light outer edge at the top and left, dark at the bottom and right; the inner edge

@@ -71,9 +71,9 @@ void drawHead(int16_t x, int16_t y, int16_t r, uint8_t bodyColour, uint8_t eyeCo
   }
 }
 
-void drawHeadedWorm(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period,
-                    int16_t amplitude, BallStyle style, int16_t step, uint8_t bodyColour,
-                    uint8_t eyeColour, BufferRef buffer) {
+void drawHeadedWorm(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period, int16_t amplitude,
+                    BallStyle style, int16_t step, uint8_t bodyColour, uint8_t eyeColour,
+                    BufferRef buffer) {
   if (!drawable(r)) return;
   // With no balls the head's eyes, pupils and mouth are still drawn.
   drawColumn(x, y, r, n, period, amplitude, style, step, bodyColour, 0, buffer);
@@ -84,20 +84,20 @@ void drawHeadedWorm(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period,
 
 void drawWormRinged(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period, int16_t amplitude,
                     uint8_t bodyColour, uint8_t eyeColour, BufferRef buffer) {
-  drawHeadedWorm(x, y, r, n, period, amplitude, BallStyle::Ringed,
-                 static_cast<int16_t>(2 * r - 2), bodyColour, eyeColour, buffer);
+  drawHeadedWorm(x, y, r, n, period, amplitude, BallStyle::Ringed, static_cast<int16_t>(2 * r - 2),
+                 bodyColour, eyeColour, buffer);
 }
 
 void drawWormRound(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period, int16_t amplitude,
                    uint8_t bodyColour, uint8_t eyeColour, BufferRef buffer) {
-  drawHeadedWorm(x, y, r, n, period, amplitude, BallStyle::Full,
-                 static_cast<int16_t>(2 * r - 1), bodyColour, eyeColour, buffer);
+  drawHeadedWorm(x, y, r, n, period, amplitude, BallStyle::Full, static_cast<int16_t>(2 * r - 1),
+                 bodyColour, eyeColour, buffer);
 }
 
 void drawWormCone(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period, int16_t amplitude,
                   uint8_t bodyColour, uint8_t eyeColour, BufferRef buffer) {
-  drawHeadedWorm(x, y, r, n, period, amplitude, BallStyle::Cone,
-                 static_cast<int16_t>(2 * r - 3), bodyColour, eyeColour, buffer);
+  drawHeadedWorm(x, y, r, n, period, amplitude, BallStyle::Cone, static_cast<int16_t>(2 * r - 3),
+                 bodyColour, eyeColour, buffer);
 }
 
 void drawWormBody(int16_t x, int16_t y, int16_t r, int16_t n, int16_t period, int16_t amplitude,

@@ -83,7 +83,8 @@ void loadFont(const std::string& path, int16_t fontX, int16_t fontY, BufferRef f
   const uint64_t glyphs = pc::dosFileSize(file) / 8;
   for (uint64_t g = 1; g <= glyphs; ++g) {
     for (int j = 0; j < 8; ++j)  // x is 16 bits and wraps, so only g's low 16 bits count
-      putPixel(at(fontX + static_cast<int>(g & 0xFFFF)), at(fontY + j), pc::dosReadByte(file), fontBuffer);
+      putPixel(at(fontX + static_cast<int>(g & 0xFFFF)), at(fontY + j), pc::dosReadByte(file),
+               fontBuffer);
   }
   pc::dosClose(file);
   loadedGlyphs = static_cast<int>(std::min<uint64_t>(glyphs, 255));

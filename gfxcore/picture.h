@@ -15,7 +15,8 @@ void loadPicture(const std::string& fileName, BufferRef destination);
 // The pixel (x, y) of source plus (or minus) amount into the same place of
 // destination, held at 255 (or 0) instead of wrapping.
 void addSaturated(int16_t x, int16_t y, uint8_t amount, BufferRef source, BufferRef destination);
-void subtractSaturated(int16_t x, int16_t y, uint8_t amount, BufferRef source, BufferRef destination);
+void subtractSaturated(int16_t x, int16_t y, uint8_t amount, BufferRef source,
+                       BufferRef destination);
 // A glow in place over the rectangle (x1, y1) .. (x2, y2), columns right to left,
 // each top to bottom: a pixel of value v in 1..limit sets each of its four
 // neighbours (which may lie outside the rectangle) to (neighbour + v) / 2, rounded

@@ -47,9 +47,7 @@ void fillScreen(uint8_t colour, BufferRef destination);
 // The offset of (x, y): y * 320 + x, wrapped at 65536 as the 16-bit address
 // arithmetic of real mode does, so a point off the picture (x past 319, y past
 // 199 or negative) lands elsewhere in the same 64 KiB block without clipping.
-inline uint16_t pixelOffset(int16_t x, int16_t y) {
-  return static_cast<uint16_t>(y * 320 + x);
-}
+inline uint16_t pixelOffset(int16_t x, int16_t y) { return static_cast<uint16_t>(y * 320 + x); }
 // One pixel written or read at pixelOffset(x, y).
 inline void putPixel(int16_t x, int16_t y, uint8_t colour, BufferRef buffer) {
   buffer[pixelOffset(x, y)] = colour;

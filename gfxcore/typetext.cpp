@@ -14,8 +14,8 @@
 namespace {
 
 // Draws one character at (x, y) on the display and returns its bold width.
-int16_t drawOneCharacter(char c, int16_t fontX, int16_t fontY, int16_t x, int16_t y,
-                         uint8_t colour, BufferRef fontBuffer) {
+int16_t drawOneCharacter(char c, int16_t fontX, int16_t fontY, int16_t x, int16_t y, uint8_t colour,
+                         BufferRef fontBuffer) {
   return drawTextBold(std::string(1, c), fontX, fontY, x, y, 3, colour, fontBuffer, display);
 }
 

@@ -13,8 +13,7 @@ void drawStatusMessage(const std::string& text, uint8_t colour) {
 
 int16_t editorTextBold(const std::string& text, int16_t x, int16_t y, int16_t spacing,
                        uint8_t colour) {
-  return drawTextBold(text, kEditorFontX, kEditorFontY, x, y, spacing, colour, backBuffer,
-                      display);
+  return drawTextBold(text, kEditorFontX, kEditorFontY, x, y, spacing, colour, backBuffer, display);
 }
 
 int16_t editorTextPlain(const std::string& text, int16_t x, int16_t y, int16_t spacing,
@@ -25,8 +24,8 @@ int16_t editorTextPlain(const std::string& text, int16_t x, int16_t y, int16_t s
 
 void editorTextCentred(const std::string& text, int16_t left, int16_t right, int16_t y,
                        int16_t spacing, int16_t scaleX, int16_t scaleY, uint8_t colour) {
-  drawTextCentred(text, kEditorFontX, kEditorFontY, left, right, y, spacing, scaleX, scaleY,
-                  colour, backBuffer, display);
+  drawTextCentred(text, kEditorFontX, kEditorFontY, left, right, y, spacing, scaleX, scaleY, colour,
+                  backBuffer, display);
 }
 
 void editorTextCentredPlain(const std::string& text, int16_t left, int16_t right, int16_t y,

@@ -99,7 +99,8 @@ void clearCell(int x, int y, CellGrid& grid) {
 
 // A start that a file put outside the grid has no cell to mark.
 void drawStartMarker(const LevelHeader& header) {
-  if (inGrid(header.startX, header.startY)) drawCellAt(header.startX, header.startY, kStartMarkerTile);
+  if (inGrid(header.startX, header.startY))
+    drawCellAt(header.startX, header.startY, kStartMarkerTile);
 }
 
 // Every cell and its minimap pixel as the grid holds them, then the start marker.
@@ -127,9 +128,9 @@ void drawPaletteStrip(uint8_t offset) {
 }
 
 void drawLayout() {
-  for (const LayoutPanel* p : {&kBackground, &kMinimapFrame, &kGridFrame, &kToolDisplayPanel,
-                               &kPaletteStripFrame, &kPaletteBack, &kPaletteForward,
-                               &kCurrentTileBox, &kExitBox})
+  for (const LayoutPanel* p :
+       {&kBackground, &kMinimapFrame, &kGridFrame, &kToolDisplayPanel, &kPaletteStripFrame,
+        &kPaletteBack, &kPaletteForward, &kCurrentTileBox, &kExitBox})
     drawLayoutPanel(*p);
   loadEditorFont();
   drawLayoutPanel(kSaveButton);
@@ -139,8 +140,9 @@ void drawLayout() {
   for (int r = 0; r < static_cast<int>(kToolLabels.size()); ++r) {
     const ScreenRect b = gridToolButton(r);
     drawPanel(b, kToolButtonShade, kToolButtonColour, ThinBevel, display);
-    editorTextCentredPlain(kToolLabels[static_cast<size_t>(r)], b.x1, static_cast<int16_t>(b.x2 - 1),
-                           static_cast<int16_t>(b.y1 + 2), 1, kLabelColour);
+    editorTextCentredPlain(kToolLabels[static_cast<size_t>(r)], b.x1,
+                           static_cast<int16_t>(b.x2 - 1), static_cast<int16_t>(b.y1 + 2), 1,
+                           kLabelColour);
   }
 }
 
@@ -178,12 +180,8 @@ void selectTool(GridSession& s, int r) {
 void applyTool(GridSession& s, int x, int y) {
   const uint8_t code = s.grid.at(x, y);
   switch (s.currentTool) {
-    case ToolPut:
-      putTile(x, y, s.currentTile, s.grid);
-      break;
-    case ToolDel:
-      clearCell(x, y, s.grid);
-      break;
+    case ToolPut: putTile(x, y, s.currentTile, s.grid); break;
+    case ToolDel: clearCell(x, y, s.grid); break;
     case ToolPutOnEmpty:
       if (code == 0) putTile(x, y, s.currentTile, s.grid);
       break;
@@ -206,8 +204,7 @@ void applyTool(GridSession& s, int x, int y) {
         setMinimap(x, y, kStartMinimapColour);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -33,22 +33,25 @@ constexpr const char* kStartLabel = "start.posion(";
 constexpr int16_t kRowPitch = 14;
 constexpr int16_t rowOffset(int s) { return static_cast<int16_t>(kRowPitch * s); }
 constexpr ScreenRect stepBox(int s) {
-  return {180, static_cast<int16_t>(25 + rowOffset(s)), 200, static_cast<int16_t>(31 + rowOffset(s))};
+  return {180, static_cast<int16_t>(25 + rowOffset(s)), 200,
+          static_cast<int16_t>(31 + rowOffset(s))};
 }
 // From this x on a step box counts up; left of it, down.
 constexpr int16_t kStepUpX = 190;
 constexpr ScreenRect valueBox(int s) {
-  return {208, static_cast<int16_t>(24 + rowOffset(s)), 241, static_cast<int16_t>(35 + rowOffset(s))};
+  return {208, static_cast<int16_t>(24 + rowOffset(s)), 241,
+          static_cast<int16_t>(35 + rowOffset(s))};
 }
 constexpr ScreenRect valueInside(int s) {
-  return {209, static_cast<int16_t>(25 + rowOffset(s)), 240, static_cast<int16_t>(34 + rowOffset(s))};
+  return {209, static_cast<int16_t>(25 + rowOffset(s)), 240,
+          static_cast<int16_t>(34 + rowOffset(s))};
 }
 
 // Check box n shows bit n of the flags; the eighth, invertedPalette, has no label.
 constexpr int kFlagBits = 8;
 constexpr std::array<const char*, kFlagBits> kFlagLabels = {
-    "bg1 or bg2", "bg pic",          "pallete 1 or 2", "pallete shift",
-    "time left",  "worm can stop",   "cant skip level", ""};
+    "bg1 or bg2", "bg pic",        "pallete 1 or 2",  "pallete shift",
+    "time left",  "worm can stop", "cant skip level", ""};
 constexpr int16_t kCheckPitch = 10;
 constexpr ScreenRect checkBox(int n) {
   return {12, static_cast<int16_t>(110 + kCheckPitch * n), 20,
@@ -83,7 +86,8 @@ void drawCheckMark(int n) {
 
 std::string rowLabel(int s, const LevelHeader& header) {
   if (s < kNumericFields)
-    return numberedName(kFieldLabels[static_cast<size_t>(s)], header.*kFields[static_cast<size_t>(s)]);
+    return numberedName(kFieldLabels[static_cast<size_t>(s)],
+                        header.*kFields[static_cast<size_t>(s)]);
   return numberedName(numberedName(kStartLabel, header.startX) + ".", header.startY);
 }
 

@@ -13,8 +13,8 @@
 #include "mapedit/mouse.h"
 #include "mapedit/pointer.h"
 #include "mapedit/widgets.h"
-#include "play/levelfile.h"
 #include "platform/pc.h"
+#include "play/levelfile.h"
 
 namespace {
 
@@ -30,8 +30,15 @@ constexpr int16_t kMiniatureLeft = 20;
 constexpr int16_t kMiniatureTop = 130;
 constexpr uint8_t kMiniatureWall = 90;
 
-enum ListButton { NewButton, EditButton, HeadEditButton, DebugButton, PreviewButton, SaveButton,
-                  kButtonCount };
+enum ListButton {
+  NewButton,
+  EditButton,
+  HeadEditButton,
+  DebugButton,
+  PreviewButton,
+  SaveButton,
+  kButtonCount
+};
 constexpr std::array<const char*, kButtonCount> kButtonLabels = {"new",   "edit",    "head edit",
                                                                  "debug", "preview", "save"};
 
@@ -129,17 +136,14 @@ void runButton(ListState& s, int button) {
       if (!levelFileExists(s.editState) || !isLevel(s.currentLevel)) break;
       checkLevel(s.currentLevel, s.editState);
       break;
-    case PreviewButton:
-      showMiniature(s);
-      break;
+    case PreviewButton: showMiniature(s); break;
     case SaveButton:
       if (s.editState != LevelChecked || !isLevel(s.currentLevel)) break;
       commitLevelCount(s.currentLevel, s.levelCount);
       drawStatusBarPanel();
       drawStatusMessage("saved", 85);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -154,8 +158,8 @@ void drawLevelListScreen() {
   for (int i = 0; i < kButtonCount; ++i) {
     const auto y = static_cast<int16_t>(32 + 26 * i);
     editorTextCentred(kButtonLabels[static_cast<size_t>(i)], 2, 320, y, 3, 1, 1, 62);
-    editorTextCentred(kButtonLabels[static_cast<size_t>(i)], 0, 320, static_cast<int16_t>(y - 1),
-                      3, 1, 1, 72);
+    editorTextCentred(kButtonLabels[static_cast<size_t>(i)], 0, 320, static_cast<int16_t>(y - 1), 3,
+                      1, 1, 72);
   }
   drawPanel(kMiniatureFrame, -4, 65, DoubleBevel, display);
   drawPanel(kPreviousBox, 3, 63, ThinBevel, display);
@@ -176,8 +180,8 @@ void drawLevelMiniature(uint8_t n) {
   for (int column = 1; column <= kGridWidth; ++column)
     for (int row = 1; row <= kGridHeight; ++row) {
       const uint8_t cell = pc::dosReadByte(file);
-      putPixel(static_cast<int16_t>(kMiniatureLeft + column), static_cast<int16_t>(kMiniatureTop + row),
-               cell != 0 ? kMiniatureWall : 0, display);
+      putPixel(static_cast<int16_t>(kMiniatureLeft + column),
+               static_cast<int16_t>(kMiniatureTop + row), cell != 0 ? kMiniatureWall : 0, display);
     }
   pc::dosClose(file);
 }

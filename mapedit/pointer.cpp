@@ -32,7 +32,8 @@ void forEachArmPixel(int16_t x, int16_t y, Fn fn) {
       const int i = 7 * (dx + 3) + (dy + 3);
       const int px = x + dx, py = y + dy;
       if (kPointerMask[static_cast<size_t>(i)] == 1 && onScreen(px, py))
-        fn(static_cast<int16_t>(px), static_cast<int16_t>(py), pointerSaveUnder[static_cast<size_t>(i)]);
+        fn(static_cast<int16_t>(px), static_cast<int16_t>(py),
+           pointerSaveUnder[static_cast<size_t>(i)]);
     }
   }
 }

@@ -75,8 +75,8 @@ class Backend {
 // ---- Running ---------------------------------------------------------------------------
 
 struct Outcome {
-  int exitCode = 0;        // entry's return value, or the ProgramEnd code
-  std::string message;     // the ProgramEnd message ("" on a normal return)
+  int exitCode = 0;     // entry's return value, or the ProgramEnd code
+  std::string message;  // the ProgramEnd message ("" on a normal return)
 };
 
 // Installs backend on a fresh machine (display memory zeroed, VGA default colour
@@ -90,13 +90,13 @@ Outcome runOn(Backend& backend, ProgramEntry entry);
 // The same set-up and tear-down without running anything (headless::Session).
 void install(Backend& backend);
 void uninstall();
-Backend* current();      // nullptr when none is installed
+Backend* current();  // nullptr when none is installed
 
 // ---- The machine's state, for backends ---------------------------------------------
 
-const uint8_t* displayBytes();     // the first 64000 bytes of display memory
-const uint8_t* dacTable();         // 768 bytes: red, green, blue per entry, 0..63
-uint8_t mode();                    // the mode last set (3 at start)
+const uint8_t* displayBytes();  // the first 64000 bytes of display memory
+const uint8_t* dacTable();      // 768 bytes: red, green, blue per entry, 0..63
+uint8_t mode();                 // the mode last set (3 at start)
 // The picture as the screen shows it: 320 x 200 x RGB (192000 bytes), each 6-bit
 // component scaled to 8 bits as (c << 2) | (c >> 4). Independent of the mode.
 void renderRgb(uint8_t* out);

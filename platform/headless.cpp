@@ -24,7 +24,9 @@ namespace {
 class HeadlessBackend : public backend::Backend {
  public:
   explicit HeadlessBackend(const Options& options)
-      : seed_(options.seed), maxMs_(static_cast<double>(options.maxMs)), eachPrefix_(options.snapEachPresentation) {
+      : seed_(options.seed),
+        maxMs_(static_cast<double>(options.maxMs)),
+        eachPrefix_(options.snapEachPresentation) {
     addEvents(options.script);
   }
 
@@ -66,10 +68,12 @@ class HeadlessBackend : public backend::Backend {
   unsigned failedSnapshots() const { return failedSnapshots_; }
 
   void addEvents(const std::vector<ScriptEvent>& more) {
-    std::vector<ScriptEvent> pending(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end());
+    std::vector<ScriptEvent> pending(events_.begin() + static_cast<std::ptrdiff_t>(next_),
+                                     events_.end());
     pending.insert(pending.end(), more.begin(), more.end());
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.timeMs < b.timeMs; });
+    std::stable_sort(
+        pending.begin(), pending.end(),
+        [](const ScriptEvent& a, const ScriptEvent& b) { return a.timeMs < b.timeMs; });
     events_ = std::move(pending);
     next_ = 0;
   }
@@ -85,9 +89,7 @@ class HeadlessBackend : public backend::Backend {
     while (next_ < events_.size() && static_cast<double>(events_[next_].timeMs) <= now_) {
       const ScriptEvent ev = events_[next_++];
       switch (ev.kind) {
-        case ScriptEvent::Key:
-          backend::pushKey(ev.keyWord);
-          break;
+        case ScriptEvent::Key: backend::pushKey(ev.keyWord); break;
         case ScriptEvent::Mouse:
           backend::setMouseState(ev.mouseX, ev.mouseY, ev.mouseButtons);
           break;
@@ -205,7 +207,8 @@ bool equalsIgnoreCase(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
@@ -228,12 +231,12 @@ bool keyWordOf(const std::string& name, uint16_t& word) {
     const char* name;
     uint16_t word;
   };
-  static const Named named[] = {
-      {"Enter", 0x1C0D}, {"Esc", 0x011B},  {"Space", 0x3920}, {"Backspace", 0x0E08},
-      {"Tab", 0x0F09},   {"Up", 0x4800},   {"Down", 0x5000},  {"Left", 0x4B00},
-      {"Right", 0x4D00}, {"Home", 0x4700}, {"End", 0x4F00},   {"PgUp", 0x4900},
-      {"PgDn", 0x5100},  {"Ins", 0x5200},  {"Del", 0x5300},   {"Alt+Home", 0x9700},
-      {"Alt+Up", 0x9800}};
+  static const Named named[] = {{"Enter", 0x1C0D},     {"Esc", 0x011B},   {"Space", 0x3920},
+                                {"Backspace", 0x0E08}, {"Tab", 0x0F09},   {"Up", 0x4800},
+                                {"Down", 0x5000},      {"Left", 0x4B00},  {"Right", 0x4D00},
+                                {"Home", 0x4700},      {"End", 0x4F00},   {"PgUp", 0x4900},
+                                {"PgDn", 0x5100},      {"Ins", 0x5200},   {"Del", 0x5300},
+                                {"Alt+Home", 0x9700},  {"Alt+Up", 0x9800}};
   for (const Named& n : named)
     if (equalsIgnoreCase(name, n.name)) {
       word = n.word;
@@ -287,15 +290,18 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     const std::string& timeText = tokens[0];
     uint64_t value = 0;
     if (timeText[0] == '+') {
-      if (!parseNumber(timeText.substr(1), kLatestEventMs, value)) return fail("bad time " + quoted(timeText));
+      if (!parseNumber(timeText.substr(1), kLatestEventMs, value))
+        return fail("bad time " + quoted(timeText));
       if (value > kLatestEventMs - previous)
-        return fail("time " + quoted(timeText) + " after " + std::to_string(previous) + " is past the latest, " +
-                    std::to_string(kLatestEventMs));
+        return fail("time " + quoted(timeText) + " after " + std::to_string(previous) +
+                    " is past the latest, " + std::to_string(kLatestEventMs));
       ev.timeMs = previous + value;
     } else {
-      if (!parseNumber(timeText, kLatestEventMs, value)) return fail("bad time " + quoted(timeText));
+      if (!parseNumber(timeText, kLatestEventMs, value))
+        return fail("bad time " + quoted(timeText));
       if (value < previous)
-        return fail("time " + quoted(timeText) + " is before the previous line's " + std::to_string(previous));
+        return fail("time " + quoted(timeText) + " is before the previous line's " +
+                    std::to_string(previous));
       ev.timeMs = value;
     }
     if (tokens.size() < 2) return fail("no action after the time");
@@ -304,7 +310,8 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     if (action == "key") {
       if (tokens.size() < 3) return fail("key: no key name");
       ev.kind = ScriptEvent::Key;
-      if (!keyWordOf(tokens[2], ev.keyWord)) return fail("key: unknown key name " + quoted(tokens[2]));
+      if (!keyWordOf(tokens[2], ev.keyWord))
+        return fail("key: unknown key name " + quoted(tokens[2]));
       used = 3;
     } else if (action == "mouse") {
       if (tokens.size() < 5) return fail("mouse: needs X Y BUTTONS");
@@ -368,7 +375,8 @@ Result run(ProgramEntry entry, const Options& given) {
     options.snapEachPresentation = absoluteFrom(home, options.snapEachPresentation);
     if (::chdir(options.directory.c_str()) != 0) {
       result.exitCode = 125;
-      result.message = "cannot enter the directory " + options.directory + ": " + std::strerror(errno);
+      result.message =
+          "cannot enter the directory " + options.directory + ": " + std::strerror(errno);
       std::fprintf(stderr, "%s\n", result.message.c_str());
       return result;
     }
@@ -443,7 +451,8 @@ namespace {
 // would block the open for ever; it fails instead (a pipe with a reader, a
 // terminal or /dev/null still take the snapshot).
 FILE* openSnapshot(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return nullptr;
   int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {

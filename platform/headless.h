@@ -17,9 +17,9 @@ namespace pc::headless {
 struct ScriptEvent {
   enum Kind { Key, Mouse, Snap } kind = Key;
   uint64_t timeMs = 0;
-  uint16_t keyWord = 0;   // Key: (scan << 8) | character, as the BIOS reports it
+  uint16_t keyWord = 0;  // Key: (scan << 8) | character, as the BIOS reports it
   uint16_t mouseX = 0, mouseY = 0, mouseButtons = 0;  // Mouse: the driver's state from then on
-  std::string file;       // Snap: .png (picture through the colour table) or .raw (64000 + 768 bytes)
+  std::string file;  // Snap: .png (picture through the colour table) or .raw (64000 + 768 bytes)
 };
 
 // The latest virtual time a script may name (about 35,700 years): well inside what
@@ -40,19 +40,19 @@ struct Options {
   std::vector<ScriptEvent> script;
   uint32_t seed = 1;
   uint64_t maxMs = 600000;
-  std::string snapAtExit;      // "" for none; .png or .raw
+  std::string snapAtExit;  // "" for none; .png or .raw
   // "" for none; else PREFIX: at every presentation, that is at every wait (delay,
   // retrace read, keyboard or mouse poll) where the display memory or the colour
   // table changed since the last one, the picture as PREFIX-000001.png, -000002, ...
   std::string snapEachPresentation;
-  std::string directory;       // "" for the current directory
-  uint32_t heapLimit = 0;      // bytes the heap may hold at once; 0: no limit but the host's
+  std::string directory;   // "" for the current directory
+  uint32_t heapLimit = 0;  // bytes the heap may hold at once; 0: no limit but the host's
 };
 
 struct Result {
-  int exitCode = 0;            // the program's, a run-time error number, or 124
-  std::string message;         // the run-time error report or why the run was stopped
-  double endMs = 0;            // virtual time at the end
+  int exitCode = 0;              // the program's, a run-time error number, or 124
+  std::string message;           // the run-time error report or why the run was stopped
+  double endMs = 0;              // virtual time at the end
   unsigned failedSnapshots = 0;  // snapshots (script, each presentation, at exit) not written
 };
 
@@ -98,17 +98,17 @@ using ProgramEnd = pc::ProgramEnd;
 int exitCodeOf(const std::function<void()>& fn);
 
 // State of the current session, for assertions.
-void typeKey(uint16_t keyWord);                 // put a keystroke into the BIOS buffer now
+void typeKey(uint16_t keyWord);  // put a keystroke into the BIOS buffer now
 void setMouse(uint16_t x, uint16_t y, uint16_t buttons);
-void addEvents(const std::vector<ScriptEvent>& events);   // schedule more script
-const uint8_t* dac();                           // 768 bytes, the colour table as the DAC holds it
-double nowMs();                                 // virtual time
+void addEvents(const std::vector<ScriptEvent>& events);  // schedule more script
+const uint8_t* dac();  // 768 bytes, the colour table as the DAC holds it
+double nowMs();        // virtual time
 uint8_t currentMode();
 
 // Snapshots of the current display through the current colour table.
-bool writePng(const std::string& path);         // 320 x 200 RGB, components scaled (c << 2) | (c >> 4)
-bool writeRaw(const std::string& path);         // 64000 display bytes then the 768 DAC bytes
-bool writeSnapshot(const std::string& path);    // writeRaw for a .raw name, else writePng
+bool writePng(const std::string& path);  // 320 x 200 RGB, components scaled (c << 2) | (c >> 4)
+bool writeRaw(const std::string& path);  // 64000 display bytes then the 768 DAC bytes
+bool writeSnapshot(const std::string& path);  // writeRaw for a .raw name, else writePng
 // Snapshots ignore the mode: they show display memory through the DAC even in text mode.
 
 }  // namespace pc::headless

@@ -48,9 +48,9 @@ std::array<uint8_t, 768> makeDefaultPalette() {
   for (int i = 0; i < 16; ++i) set(16 + i, grey[i], grey[i], grey[i]);
   // 24 hues x (high, medium, low intensity) x (high, medium, low saturation).
   static const uint8_t levels[9][5] = {
-      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   // The hue walk from blue through magenta, red, yellow, green, cyan, as level indexes.
   static const uint8_t walk[24][3] = {
       {0, 0, 4}, {1, 0, 4}, {2, 0, 4}, {3, 0, 4}, {4, 0, 4}, {4, 0, 3}, {4, 0, 2}, {4, 0, 1},
@@ -316,7 +316,8 @@ uint8_t readInputStatus() {
   Machine& m = machine();
   Backend& b = activeBackend();
   RetracePhase now = phaseAt(b.nowMs());
-  bool samePhase = m.retracePhaseValid && m.retraceFrame == now.frame && m.retraceIn == now.inRetrace;
+  bool samePhase =
+      m.retracePhaseValid && m.retraceFrame == now.frame && m.retraceIn == now.inRetrace;
   if (samePhase && m.retraceReads >= 2) {
     // The two reads before this one saw the same phase: the program is polling
     // the bit in a loop, so this read sleeps until the bit's next edge. (Waiting
@@ -374,8 +375,7 @@ void outPort(uint16_t port, uint8_t value) {
         ++m.dacWriteIndex;  // uint8_t: wraps from 255 to 0
       }
       break;
-    default:
-      break;  // other ports: ignored
+    default: break;  // other ports: ignored
   }
 }
 
@@ -390,14 +390,10 @@ uint8_t inPort(uint16_t port) {
       }
       return v;
     }
-    case kPortDacReadIndex:
-      return m.dacReading ? 0x03 : 0x00;  // the DAC state register
-    case kPortDacWriteIndex:
-      return m.dacWriteIndex;
-    case kPortInputStatus1:
-      return readInputStatus();
-    default:
-      return 0xFF;
+    case kPortDacReadIndex: return m.dacReading ? 0x03 : 0x00;  // the DAC state register
+    case kPortDacWriteIndex: return m.dacWriteIndex;
+    case kPortInputStatus1: return readInputStatus();
+    default: return 0xFF;
   }
 }
 
@@ -521,7 +517,8 @@ uint8_t* heapAllocate(uint32_t size) {
   // No DOS program gets a block near this big; refusing it keeps a bad size from
   // taking the host's memory.
   constexpr uint32_t kLargestBlock = 16u << 20;
-  if (size > kLargestBlock) runtimeError(203, "heap allocation of " + std::to_string(size) + " bytes");
+  if (size > kLargestBlock)
+    runtimeError(203, "heap allocation of " + std::to_string(size) + " bytes");
   if (m.heapLimit != 0 && (size > m.heapLimit || m.heapUsed > m.heapLimit - size))
     runtimeError(203, "heap allocation of " + std::to_string(size) + " bytes");
   uint8_t* block = new (std::nothrow) uint8_t[size == 0 ? 1 : size]();
@@ -567,17 +564,13 @@ bool isDirectory(const std::string& path) {
 // The DOS error number for a failed open of path.
 uint16_t openErrorOf(int err, const std::string& path) {
   switch (err) {
-    case ENOENT:
-      return isDirectory(directoryOf(path)) ? 2 : 3;
+    case ENOENT: return isDirectory(directoryOf(path)) ? 2 : 3;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return 3;
+    case ELOOP: return 3;
     case EMFILE:
-    case ENFILE:
-      return 4;
-    default:
-      return 5;  // EACCES, EPERM, EROFS, EISDIR, ENXIO (a socket), ...
+    case ENFILE: return 4;
+    default: return 5;  // EACCES, EPERM, EROFS, EISDIR, ENXIO (a socket), ...
   }
 }
 
@@ -788,7 +781,8 @@ void dosCreate(DosFile& file, const std::string& name) {
   std::string given = hostPathOf(name);
   if (given.empty()) runtimeError(3, name);
   // Through a symbolic link the write replaces the link's target, so the link stays.
-  if (int err = followLinks(given, file.hostPath); err != 0) runtimeError(openErrorOf(err, given), name);
+  if (int err = followLinks(given, file.hostPath); err != 0)
+    runtimeError(openErrorOf(err, given), name);
   const std::string& target = file.hostPath;
   std::string dir = directoryOf(target);
   struct stat st {};
@@ -809,9 +803,10 @@ void dosCreate(DosFile& file, const std::string& name) {
   }
   // The temporary file beside the target: "<dir>/.<name>.XXXXXX".
   std::string base = target.substr(target.find_last_of('/') + 1);
-  std::string pattern = target.find('/') == std::string::npos
-                            ? "." + base + ".XXXXXX"
-                            : target.substr(0, target.find_last_of('/') + 1) + "." + base + ".XXXXXX";
+  std::string pattern =
+      target.find('/') == std::string::npos
+          ? "." + base + ".XXXXXX"
+          : target.substr(0, target.find_last_of('/') + 1) + "." + base + ".XXXXXX";
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
   int fd = seamFails() ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);

@@ -44,9 +44,9 @@ uint8_t inPort(uint16_t port);
 // ---- BIOS keyboard -----------------------------------------------------------------
 
 // The type-ahead buffer holds 15 keystrokes, each a word (scan code << 8) | character.
-bool biosKeyWaiting();        // int 16h function 1
-uint16_t biosReadKey();       // int 16h function 0; waits for a keystroke
-void biosFlushKeyboard();     // sets the buffer's tail to its head
+bool biosKeyWaiting();     // int 16h function 1
+uint16_t biosReadKey();    // int 16h function 0; waits for a keystroke
+void biosFlushKeyboard();  // sets the buffer's tail to its head
 
 // The keyboard as the run-time library gives it: keyPressed is true while a
 // keystroke waits, and also while the second half of an extended key is pending;
@@ -73,7 +73,8 @@ double elapsedMs();
 
 // ---- Heap ---------------------------------------------------------------------------
 
-uint8_t* heapAllocate(uint32_t size);  // zeroed; failure (or a block over 16 MiB): run-time error 203
+uint8_t* heapAllocate(
+    uint32_t size);  // zeroed; failure (or a block over 16 MiB): run-time error 203
 void heapFree(uint8_t* block);
 
 // ---- DOS files ----------------------------------------------------------------------
@@ -93,20 +94,21 @@ void heapFree(uint8_t* block);
 inline constexpr size_t kDosFileBlock = 4096;
 
 struct DosFile {
-  std::string name;              // as the program gave it
-  std::string hostPath;          // the file on this machine (writing: after following links)
-  std::string tempPath;          // writing: the file being written, renamed over hostPath on close
-  int fd = -1;                   // the host's open file
-  std::array<uint8_t, kDosFileBlock> block{};  // reading: bytes read ahead; writing: bytes not yet written
-  uint32_t blockFill = 0;        // bytes in block
-  uint32_t blockNext = 0;        // reading: the next byte of block to hand out
-  uint64_t position = 0;         // bytes read or written so far
+  std::string name;      // as the program gave it
+  std::string hostPath;  // the file on this machine (writing: after following links)
+  std::string tempPath;  // writing: the file being written, renamed over hostPath on close
+  int fd = -1;           // the host's open file
+  std::array<uint8_t, kDosFileBlock>
+      block{};             // reading: bytes read ahead; writing: bytes not yet written
+  uint32_t blockFill = 0;  // bytes in block
+  uint32_t blockNext = 0;  // reading: the next byte of block to hand out
+  uint64_t position = 0;   // bytes read or written so far
   bool open = false;
   bool writing = false;
 
   DosFile() = default;
-  ~DosFile();                    // closes the host file (an unfinished write's temporary
-                                 // file goes with the machine, see backend.h)
+  ~DosFile();  // closes the host file (an unfinished write's temporary
+               // file goes with the machine, see backend.h)
   DosFile(DosFile&& other) noexcept;
   DosFile& operator=(DosFile&& other) noexcept;
   DosFile(const DosFile&) = delete;
@@ -116,14 +118,14 @@ struct DosFile {
 // 2 not found (also a dangling link), 3 path not found (also a loop of links), 5 denied
 // (also a directory, pipe, device or socket in the file's place)
 void dosOpenRead(DosFile& file, const std::string& name);
-uint8_t dosReadByte(DosFile& file);                        // 100 read past the end (or a read error), 103 not open
-uint64_t dosFileSize(DosFile& file);                       // 103 not open
+uint8_t dosReadByte(DosFile& file);   // 100 read past the end (or a read error), 103 not open
+uint64_t dosFileSize(DosFile& file);  // 103 not open
 // Create or truncate. The new contents go to a file beside the old one, which
 // replaces it only when dosClose succeeds: a failure part-way leaves the old file whole.
 // 3 path not found (also a loop of links), 5 denied (also a read-only file, or a
 // directory, pipe or device in the file's place)
 void dosCreate(DosFile& file, const std::string& name);
-void dosWriteByte(DosFile& file, uint8_t value);           // 101 disk write error, 103 not open
+void dosWriteByte(DosFile& file, uint8_t value);  // 101 disk write error, 103 not open
 // 101 (writing: a write, sync or the file-size limit failed), 5 (writing: the
 // replacement was refused), 103 not open
 void dosClose(DosFile& file);

@@ -15,8 +15,8 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -283,52 +283,32 @@ class WindowBackend final : public backend::Backend {
   void handle(const SDL_Event& e) {
     const double now = nowMs();
     switch (e.type) {
-      case SDL_QUIT:
-        closed_ = true;
-        break;
+      case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            closed_ = true;
-            break;
+          case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-            forceFull_ = true;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            keys_.releaseAll();
-            break;
-          case SDL_WINDOWEVENT_LEAVE:
-            showPointer(true);
-            break;
-          default:
-            break;
+          case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: keys_.releaseAll(); break;
+          case SDL_WINDOWEVENT_LEAVE: showPointer(true); break;
+          default: break;
         }
         break;
       case SDL_KEYDOWN:
         if (keys_.keyDown(e.key, now) == KeyAction::ToggleFullScreen) toggleFullScreen();
         break;
-      case SDL_KEYUP:
-        keys_.keyUp(e.key, now);
-        break;
-      case SDL_TEXTINPUT:
-        keys_.text(e.text.text, now);
-        break;
-      case SDL_MOUSEMOTION:
-        pointerAt(e.motion.x, e.motion.y);
-        break;
+      case SDL_KEYUP: keys_.keyUp(e.key, now); break;
+      case SDL_TEXTINPUT: keys_.text(e.text.text, now); break;
+      case SDL_MOUSEMOTION: pointerAt(e.motion.x, e.motion.y); break;
       case SDL_MOUSEBUTTONDOWN:
         pointerAt(e.button.x, e.button.y);
         pressedAt(buttonBit(e.button.button), now);
         break;
-      case SDL_MOUSEBUTTONUP:
-        pointerAt(e.button.x, e.button.y);
-        break;
-      default:
-        break;
+      case SDL_MOUSEBUTTONUP: pointerAt(e.button.x, e.button.y); break;
+      default: break;
     }
   }
 
@@ -477,7 +457,8 @@ class WindowBackend final : public backend::Backend {
       // An unusual visual: draw at 32 bits and let SDL convert.
       if (scratch_ == nullptr || scratch_->w != surface->w || scratch_->h != surface->h) {
         if (scratch_ != nullptr) SDL_FreeSurface(scratch_);
-        scratch_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        scratch_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
         if (scratch_ == nullptr) return false;
       }
       target = scratch_;
@@ -492,7 +473,10 @@ class WindowBackend final : public backend::Backend {
     const uint8_t* dac = backend::dacTable();
     const bool graphics = backend::mode() == kModeGraphics;
     for (int i = 0; i < 256; ++i) {
-      auto widen = [&](int c) { return graphics ? static_cast<uint8_t>((dac[i * 3 + c] << 2) | (dac[i * 3 + c] >> 4)) : uint8_t{0}; };
+      auto widen = [&](int c) {
+        return graphics ? static_cast<uint8_t>((dac[i * 3 + c] << 2) | (dac[i * 3 + c] >> 4))
+                        : uint8_t{0};
+      };
       colours[i] = SDL_MapRGB(target->format, widen(0), widen(1), widen(2));
     }
 
@@ -507,8 +491,11 @@ class WindowBackend final : public backend::Backend {
         if (b.w > 0 && b.h > 0) SDL_FillRect(target, &b, black);
     }
 
-    if (columnOf_.size() != static_cast<size_t>(pic.w)) columnOf_.assign(static_cast<size_t>(pic.w), 0);
-    for (int x = 0; x < pic.w; ++x) columnOf_[static_cast<size_t>(x)] = static_cast<uint16_t>(static_cast<int64_t>(x) * kWidth / pic.w);
+    if (columnOf_.size() != static_cast<size_t>(pic.w))
+      columnOf_.assign(static_cast<size_t>(pic.w), 0);
+    for (int x = 0; x < pic.w; ++x)
+      columnOf_[static_cast<size_t>(x)] =
+          static_cast<uint16_t>(static_cast<int64_t>(x) * kWidth / pic.w);
 
     const int ox0 = outputStart(x0, pic.w, kWidth);
     const int ox1 = outputStart(x1 + 1, pic.w, kWidth);  // exclusive
@@ -521,7 +508,9 @@ class WindowBackend final : public backend::Backend {
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
     for (int oy = oy0; oy < oy1; ++oy) {
       const int sy = static_cast<int>(static_cast<int64_t>(oy) * kHeight / pic.h);
-      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(pic.y + oy) * static_cast<size_t>(target->pitch)) + pic.x;
+      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(pic.y + oy) *
+                                                         static_cast<size_t>(target->pitch)) +
+                  pic.x;
       if (sy == lastSrcRow) {
         std::memcpy(row + ox0, lastRow + ox0, rowBytes);
         continue;

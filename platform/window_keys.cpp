@@ -12,15 +12,19 @@ namespace {
 
 bool isModifier(SDL_Scancode key) {
   switch (key) {
-    case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT:
-    case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL:
-    case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT:
-    case SDL_SCANCODE_LGUI: case SDL_SCANCODE_RGUI:
-    case SDL_SCANCODE_NUMLOCKCLEAR: case SDL_SCANCODE_CAPSLOCK:
-    case SDL_SCANCODE_SCROLLLOCK: case SDL_SCANCODE_MODE:
-      return true;
-    default:
-      return false;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_SCROLLLOCK:
+    case SDL_SCANCODE_MODE: return true;
+    default: return false;
   }
 }
 
@@ -180,19 +184,29 @@ uint8_t pcScanCode(SDL_Scancode key) {
     case SDL_SCANCODE_F8: return 0x42;
     case SDL_SCANCODE_F9: return 0x43;
     case SDL_SCANCODE_F10: return 0x44;
-    case SDL_SCANCODE_HOME: case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_PAGEUP: case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_KP_9: return 0x49;
     case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_KP_4: return 0x4B;
     case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_KP_6: return 0x4D;
     case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_END: case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_PAGEDOWN: case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_INSERT: case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_DELETE: case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_INSERT:
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
     case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
     case SDL_SCANCODE_F11: return 0x57;
     case SDL_SCANCODE_F12: return 0x58;

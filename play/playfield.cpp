@@ -29,8 +29,8 @@ void drawTileWith(uint8_t tile, uint8_t colourBlock, int16_t x, int16_t y, Buffe
     for (int16_t j = 0; j < kTileSize; ++j) {
       const int16_t tx = static_cast<int16_t>(x + i);
       const int16_t ty = static_cast<int16_t>(y + j);
-      const uint8_t p = getPixel(static_cast<int16_t>(sheetX + i),
-                                 static_cast<int16_t>(sheetY + j), source);
+      const uint8_t p =
+          getPixel(static_cast<int16_t>(sheetX + i), static_cast<int16_t>(sheetY + j), source);
       if (p != 0) {
         putPixel(tx, ty, static_cast<uint8_t>(p + add), target);
       } else if (over) {

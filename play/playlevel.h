@@ -13,8 +13,8 @@ enum PlayResult : uint8_t {
 // Where one program finds its files and whether it has the game's level-4 rule.
 // The game runs above the data directory, the test player inside it.
 struct PlayFiles {
-  const char* levelPrefix;   // "levels\\zorlev." or "zorlev."
-  const char* dataPrefix;    // "zrvdata\\" or ""
+  const char* levelPrefix;  // "levels\\zorlev." or "zorlev."
+  const char* dataPrefix;   // "zrvdata\\" or ""
   bool secretLevelRule;
 };
 

@@ -11,7 +11,7 @@
 #include "play/playlevel.h"
 
 // Key codes of a tick.
-inline constexpr uint8_t kNoKey = 48;        // the character "0"
+inline constexpr uint8_t kNoKey = 48;  // the character "0"
 inline constexpr uint8_t kDeathKey = 255;
 inline constexpr uint8_t kKeyEnter = 13;
 inline constexpr uint8_t kKeyEscape = 27;
@@ -40,14 +40,14 @@ struct PlayState {
   CellGrid grid;
   uint8_t direction = kStanding;
   uint8_t lastDirection = kLeft;
-  uint8_t spawned = 0;        // fruit spawned and not yet eaten
+  uint8_t spawned = 0;  // fruit spawned and not yet eaten
   uint8_t eaten = 0;
-  uint16_t tick = 0;          // ticks since the first key
+  uint16_t tick = 0;  // ticks since the first key
   bool started = false;
   uint16_t timeLimit = 0;
-  uint8_t key = kNoKey;       // the key of the last tick
-  uint8_t unitsRow = 145;     // digitStrip rows shown by the fruit counter, kept
-  uint8_t tensRow = 145;      // from one attempt to the next
+  uint8_t key = kNoKey;    // the key of the last tick
+  uint8_t unitsRow = 145;  // digitStrip rows shown by the fruit counter, kept
+  uint8_t tensRow = 145;   // from one attempt to the next
 };
 
 // Whether the 5 x 5 block of cell (x, y) lies on the screen. A head outside the

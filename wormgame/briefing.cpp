@@ -122,8 +122,9 @@ int16_t sceneWormX(int k) { return static_cast<int16_t>(kSceneCentreX + kSceneWo
 
 void showStandardBriefing(const StandardBriefing& b) {
   const int16_t amplitude =
-      b.spread == 0 ? b.fixedAmplitude
-                    : static_cast<int16_t>(Random(static_cast<uint16_t>(2 * b.spread + 1)) - b.spread);
+      b.spread == 0
+          ? b.fixedAmplitude
+          : static_cast<int16_t>(Random(static_cast<uint16_t>(2 * b.spread + 1)) - b.spread);
   switch (b.figure) {
     case Figure::Ringed:
       drawWormRinged(kFigureX, kFigureY, kFigureRadius, kFigureBalls, kWigglePeriod, amplitude,
@@ -185,8 +186,8 @@ void showWellDoneBriefing() {
 void paintFiveWormBackdrop(uint8_t pattern) {
   for (int16_t x = kLeftColumn; x <= kRightColumn; ++x) {
     for (int16_t y = kTopRow; y <= kBottomRow; ++y) {
-      const uint8_t value = briefingPattern(static_cast<int16_t>(x + 1),
-                                            static_cast<int16_t>(y + 1), pattern);
+      const uint8_t value =
+          briefingPattern(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), pattern);
       putPixel(x, y, static_cast<uint8_t>(value + kSceneBackdropBase), backBuffer);
     }
   }

@@ -1,5 +1,5 @@
 // Starts wormgame in a window on this machine.
-#include "wormgame/game.h"
 #include "platform/pc.h"
+#include "wormgame/game.h"
 
 int main() { return pc::runInWindow("wormgame", wormgameProgram, false); }

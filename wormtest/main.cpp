@@ -1,5 +1,5 @@
 // Starts wormtest in a window on this machine.
-#include "wormtest/testplayer.h"
 #include "platform/pc.h"
+#include "wormtest/testplayer.h"
 
 int main() { return pc::runInWindow("wormtest", wormtestProgram, false); }

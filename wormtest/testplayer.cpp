@@ -54,8 +54,8 @@ bool escapeTypedSinceDeath() {
 
 // A death is followed at once by the retry set-up of the same level, a completed
 // level by the full set-up of the next; nothing is shown between attempts. The run
-// ends on Escape (also one typed while the worm dies) or past the last level, which is compared as a 16-bit number, so a
-// count of 255 wraps the level to 0 and goes on.
+// ends on Escape (also one typed while the worm dies) or past the last level, which is compared as
+// a 16-bit number, so a count of 255 wraps the level to 0 and goes on.
 void runTestCampaign(uint8_t& levelNumber, uint8_t count) {
   uint16_t score = 0;
   PlayResult result = PlaySecretOpened;

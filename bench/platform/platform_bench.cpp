@@ -78,7 +78,8 @@ void drawScene() {
   pc::biosSetMode(pc::kModeGraphics);
   uint8_t* screen = pc::videoMemory();
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) screen[y * 320 + x] = static_cast<uint8_t>((x / 8 + y / 8) * 7 + x % 5);
+    for (int x = 0; x < 320; ++x)
+      screen[y * 320 + x] = static_cast<uint8_t>((x / 8 + y / 8) * 7 + x % 5);
 }
 
 // A 16 x 16 block (about a worm cell and its neighbour) changed in place.
@@ -86,7 +87,8 @@ void redrawBlock(int frame) {
   uint8_t* screen = pc::videoMemory();
   const int bx = (frame * 16) % 304, by = 92;
   for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) screen[(by + y) * 320 + bx + x] = static_cast<uint8_t>(frame + x + y);
+    for (int x = 0; x < 16; ++x)
+      screen[(by + y) * 320 + bx + x] = static_cast<uint8_t>(frame + x + y);
 }
 
 void waitRetrace() {
@@ -118,8 +120,9 @@ int delaysBody() {
     worst = std::max(worst, e);
     if (e > 1.0) ++overMs;
   }
-  std::printf("delays: 200 x 96 ms: mean error %.3f ms, worst %.3f ms, %d over 1 ms (CPU %.2f %%)\n", sum / 200.0, worst,
-              overMs, cpuPercent);
+  std::printf(
+      "delays: 200 x 96 ms: mean error %.3f ms, worst %.3f ms, %d over 1 ms (CPU %.2f %%)\n",
+      sum / 200.0, worst, overMs, cpuPercent);
   return 0;
 }
 
@@ -132,8 +135,9 @@ int redrawBody() {
     pc::keyPressed();
     pc::delayMs(96);
   }
-  std::printf("redraw: 16 x 16 block every 96 ms for 10 s: CPU %.2f %% of a core, peak memory %.1f MiB\n", cpu.percent(),
-              peakMiB());
+  std::printf(
+      "redraw: 16 x 16 block every 96 ms for 10 s: CPU %.2f %% of a core, peak memory %.1f MiB\n",
+      cpu.percent(), peakMiB());
   return 0;
 }
 
@@ -141,10 +145,12 @@ int keywaitBody() {
   drawScene();
   pc::delayMs(50);
   CpuMeter cpu;
-  const double until = pc::elapsedMs() + (std::getenv("KEYWAIT_MS") ? std::atof(std::getenv("KEYWAIT_MS")) : 20000.0);
+  const double until = pc::elapsedMs() +
+                       (std::getenv("KEYWAIT_MS") ? std::atof(std::getenv("KEYWAIT_MS")) : 20000.0);
   while (!pc::keyPressed() && pc::elapsedMs() < until) {
   }
-  std::printf("keywait: 20 s polling keyPressed: CPU %.2f %% of a core, peak memory %.1f MiB\n", cpu.percent(), peakMiB());
+  std::printf("keywait: 20 s polling keyPressed: CPU %.2f %% of a core, peak memory %.1f MiB\n",
+              cpu.percent(), peakMiB());
   return 0;
 }
 
@@ -166,13 +172,16 @@ int fadeBody() {
       waitRetrace();
       for (int i = 0; i < 256; ++i)
         setColour(static_cast<uint8_t>(i), static_cast<uint8_t>(target[i * 3] * level / 63),
-                  static_cast<uint8_t>(target[i * 3 + 1] * level / 63), static_cast<uint8_t>(target[i * 3 + 2] * level / 63));
+                  static_cast<uint8_t>(target[i * 3 + 1] * level / 63),
+                  static_cast<uint8_t>(target[i * 3 + 2] * level / 63));
       pc::delayMs(5);
     }
   }
   const double each = (monotonicMs() - began) / fades;
-  std::printf("fade: 64 steps of retrace wait + colour table + 5 ms: %.0f ms a fade, CPU %.2f %% of a core\n", each,
-              cpu.percent());
+  std::printf(
+      "fade: 64 steps of retrace wait + colour table + 5 ms: %.0f ms a fade, CPU %.2f %% of a "
+      "core\n",
+      each, cpu.percent());
   return 0;
 }
 
@@ -208,8 +217,10 @@ int presentBody() {
     smallCpu += cpuMs() - c;
     pc::delayMs(16);
   }
-  std::printf("present: whole picture into 960 x 720 %.3f ms (CPU %.3f ms), a 16 x 16 block %.3f ms (CPU %.3f ms)\n",
-              full / n, fullCpu / n, small / n, smallCpu / n);
+  std::printf(
+      "present: whole picture into 960 x 720 %.3f ms (CPU %.3f ms), a 16 x 16 block %.3f ms (CPU "
+      "%.3f ms)\n",
+      full / n, fullCpu / n, small / n, smallCpu / n);
   return 0;
 }
 
@@ -265,11 +276,14 @@ double cpuMsOf(pid_t pid) {
 }
 
 void pauseMs(double ms) {
-  const timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(std::fmod(ms, 1000.0) * 1.0e6)};
+  const timespec ts{static_cast<time_t>(ms / 1000),
+                    static_cast<long>(std::fmod(ms, 1000.0) * 1.0e6)};
   nanosleep(&ts, nullptr);
 }
 
-int xdotool(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+int xdotool(const std::string& args) {
+  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+}
 
 // Runs outside a window of its own: it starts wormtest and watches it.
 int playMeasure() {
@@ -279,14 +293,16 @@ int playMeasure() {
     execl(WORMTEST_PATH, WORMTEST_PATH, static_cast<char*>(nullptr));
     _exit(127);
   }
-  if (xdotool("search --sync --name '^wormtest$' windowfocus --sync %1 mousemove --window %1 10 10") != 0) {
+  if (xdotool(
+          "search --sync --name '^wormtest$' windowfocus --sync %1 mousemove --window %1 10 10") !=
+      0) {
     std::fprintf(stderr, "play: no wormtest window (is xdotool installed?)\n");
     stopAll({pid});
     return 1;
   }
-  pauseMs(4000);           // the menu is built and faded in
-  xdotool("key Return");   // start game
-  pauseMs(6000);           // the frame picture and the level's set-up
+  pauseMs(4000);          // the menu is built and faded in
+  xdotool("key Return");  // start game
+  pauseMs(6000);          // the frame picture and the level's set-up
   const double playMs = std::getenv("PLAY_MS") ? std::atof(std::getenv("PLAY_MS")) : 20000.0;
   const double cpu0 = cpuMsOf(pid), wall0 = monotonicMs();
   // A small square, one turn every 0.6 s: the worm moves, eats now and then and
@@ -305,8 +321,8 @@ int playMeasure() {
     std::fprintf(stderr, "play: wormtest ended early\n");
     return 1;
   }
-  std::printf("play: wormtest level 1 in a window for %.0f s, %d turns: CPU %.2f %% of a core\n", playMs / 1000.0,
-              keys, share);
+  std::printf("play: wormtest level 1 in a window for %.0f s, %d turns: CPU %.2f %% of a core\n",
+              playMs / 1000.0, keys, share);
   return 0;
 }
 
@@ -316,8 +332,9 @@ struct Mode {
   bool window = true;  // false: the measurement runs outside any window
 };
 
-const Mode kModes[] = {{"delays", delaysBody},   {"redraw", redrawBody}, {"keywait", keywaitBody},
-                       {"fade", fadeBody},       {"start", startBody},   {"present", presentBody},
+const Mode kModes[] = {{"delays", delaysBody},   {"redraw", redrawBody},
+                       {"keywait", keywaitBody}, {"fade", fadeBody},
+                       {"start", startBody},     {"present", presentBody},
                        {"loaded", loadedBody},   {"play", playMeasure, false}};
 
 }  // namespace
@@ -328,11 +345,13 @@ int main(int argc, char** argv) {
     for (const Mode& m : kModes)
       if (m.name == std::string(argv[1])) {
         if (!m.window) return m.entry();
-        const int code = pc::runInWindow((std::string("platform_bench ") + m.name).c_str(), m.entry, false);
+        const int code =
+            pc::runInWindow((std::string("platform_bench ") + m.name).c_str(), m.entry, false);
         std::fflush(stdout);
         return code;
       }
-    std::fprintf(stderr, "usage: platform_bench [delays|redraw|keywait|fade|start|present|loaded|play]\n");
+    std::fprintf(stderr,
+                 "usage: platform_bench [delays|redraw|keywait|fade|start|present|loaded|play]\n");
     return 64;
   }
   int status = 0;

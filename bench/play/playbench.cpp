@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     freeBackBuffer();
-    std::printf("headless: %ld ticks (%ld attempts) in %.3f s: %.0f ticks per second\n",
-                tickCount, attempts, seconds, static_cast<double>(tickCount) / seconds);
+    std::printf("headless: %ld ticks (%ld attempts) in %.3f s: %.0f ticks per second\n", tickCount,
+                attempts, seconds, static_cast<double>(tickCount) / seconds);
     return 0;
   }
 
@@ -118,10 +118,10 @@ int main(int argc, char** argv) {
     absError += std::fabs(period - 96.0);
     worst = std::max(worst, std::fabs(period - 96.0));
   }
-  std::printf("window: %zu ticks, mean period %.3f ms, mean error %.3f ms, mean |error| %.3f ms, "
-              "worst %.3f ms; work outside the pause %.3f ms a tick\n",
-              n, sum / static_cast<double>(n), sum / static_cast<double>(n) - 96.0,
-              absError / static_cast<double>(n), worst,
-              workMs / static_cast<double>(tickStarts.size()));
+  std::printf(
+      "window: %zu ticks, mean period %.3f ms, mean error %.3f ms, mean |error| %.3f ms, "
+      "worst %.3f ms; work outside the pause %.3f ms a tick\n",
+      n, sum / static_cast<double>(n), sum / static_cast<double>(n) - 96.0,
+      absError / static_cast<double>(n), worst, workMs / static_cast<double>(tickStarts.size()));
   return 0;
 }

@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
     return code;
   }
   std::sort(framePeriods.begin(), framePeriods.end());
-  std::printf("welcome animation at speed 1.2: frame period median %.2f ms, min %.2f, max %.2f "
-              "(10 runs of 8 frames; target 24 ms); CPU %.0f ms for the whole window run\n",
-              framePeriods[framePeriods.size() / 2], framePeriods.front(), framePeriods.back(),
-              cpuSpent);
+  std::printf(
+      "welcome animation at speed 1.2: frame period median %.2f ms, min %.2f, max %.2f "
+      "(10 runs of 8 frames; target 24 ms); CPU %.0f ms for the whole window run\n",
+      framePeriods[framePeriods.size() / 2], framePeriods.front(), framePeriods.back(), cpuSpent);
   return 0;
 }

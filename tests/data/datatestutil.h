@@ -16,12 +16,12 @@ namespace datatest {
 
 // A walled arena with its start in the middle: header lines, "map", 38 rows.
 inline std::vector<std::string> arenaSource() {
-  std::vector<std::string> lines = {"# an arena",       "world 1",       "pointNumber 1",
-                                    "pointNeeded 10",   "pointAdd 4",    "wormLength 5",
-                                    "start 25 19",      "flags timeLeft", "map"};
+  std::vector<std::string> lines = {"# an arena",     "world 1",        "pointNumber 1",
+                                    "pointNeeded 10", "pointAdd 4",     "wormLength 5",
+                                    "start 25 19",    "flags timeLeft", "map"};
   for (int y = 1; y <= kGridHeight; ++y)
     lines.push_back(y == 1 || y == kGridHeight ? std::string(50, '#')
-                                                : "#" + std::string(48, '.') + "#");
+                                               : "#" + std::string(48, '.') + "#");
   return lines;
 }
 

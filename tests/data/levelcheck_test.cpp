@@ -5,10 +5,10 @@
 #include <functional>
 #include <tuple>
 
+#include "mapedit/levelrules.h"
 #include "play/worldpicture.h"
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
-#include "mapedit/levelrules.h"
 #include "tools/wormdata/levelcheck.h"
 
 using namespace wormdata;
@@ -36,7 +36,8 @@ TEST(EditorRules, LastFailingRuleIsReported) {
     const int dx[] = {-1, 1, 0, 0}, dy[] = {0, 0, -1, 1};
     walled.emplace_back(10 + dx[d], 10 + dy[d], 9);
   }
-  std::vector<std::tuple<int, int, uint8_t>> fourFruit = {{2, 2, 2}, {3, 2, 2}, {4, 2, 2}, {5, 2, 2}};
+  std::vector<std::tuple<int, int, uint8_t>> fourFruit = {
+      {2, 2, 2}, {3, 2, 2}, {4, 2, 2}, {5, 2, 2}};
   auto openOne = walled;
   std::get<2>(openOne[2]) = 2;
   const std::vector<Case> cases = {
@@ -66,7 +67,8 @@ class LevelChecker : public testsupport::ScratchTest {
     std::vector<uint8_t> picture(64001, 0);
     setWorldSettings(static_cast<uint16_t>(limit), 0, picture.data());
     std::ofstream("zor1." + std::to_string(number), std::ios::binary)
-        .write(reinterpret_cast<const char*>(picture.data()), static_cast<std::streamsize>(picture.size()));
+        .write(reinterpret_cast<const char*>(picture.data()),
+               static_cast<std::streamsize>(picture.size()));
   }
   CheckReport run(const Level& level, bool secret = false) {
     CheckReport report;
@@ -96,7 +98,12 @@ TEST_F(LevelChecker, FindsFaultsOfTheMap) {
       {"open border", [](Level& l) { l.grid.at(50, 20) = 0; }, "border is open"},
       {"code above 56", [](Level& l) { l.grid.at(10, 10) = 57; }, "above 56"},
       {"worm too long", [](Level& l) { l.header.pointAdd = 20; }, "grows to 205"},
-      {"counter overflows", [](Level& l) { l.header.pointNeeded = 100; l.header.pointAdd = 1; }, "above 99"},
+      {"counter overflows",
+       [](Level& l) {
+         l.header.pointNeeded = 100;
+         l.header.pointAdd = 1;
+       },
+       "above 99"},
       {"missing world", [](Level& l) { l.header.world = 7; }, "no world picture"},
       {"editor rule", [](Level& l) { l.header.wormLength = 2; }, "error(4)"},
       {"sealed pocket",
@@ -119,8 +126,8 @@ TEST_F(LevelChecker, FindsFaultsOfTheMap) {
     Level level = walledArena();
     c.spoil(level);
     const CheckReport report = run(level);
-    EXPECT_TRUE(mentions(report, c.fragment)) << c.name << ": "
-                                              << (report.faults.empty() ? "no fault" : report.faults.front());
+    EXPECT_TRUE(mentions(report, c.fragment))
+        << c.name << ": " << (report.faults.empty() ? "no fault" : report.faults.front());
   }
 }
 

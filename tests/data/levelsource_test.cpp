@@ -19,30 +19,42 @@ namespace {
 struct Refusal {
   const char* name;
   std::function<void(std::vector<std::string>&)> spoil;
-  int line;             // the line the message must name
-  const char* fragment; // part of the message
+  int line;              // the line the message must name
+  const char* fragment;  // part of the message
 };
 
 TEST(LevelSource, RefusesFaultySourcesNamingFileAndLine) {
   const std::vector<Refusal> cases = {
       {"unknown key", [](auto& l) { l[1] = "wrld 1"; }, 2, "unknown key: wrld"},
       {"missing key", [](auto& l) { l[4] = "# no pointAdd"; }, 9, "missing key pointAdd"},
-      {"duplicate key", [](auto& l) { l.insert(l.begin() + 3, "world 2"); }, 4, "duplicate key world"},
+      {"duplicate key", [](auto& l) { l.insert(l.begin() + 3, "world 2"); }, 4,
+       "duplicate key world"},
       {"value above 255", [](auto& l) { l[3] = "pointNeeded 256"; }, 4, "out of range"},
       {"value not a number", [](auto& l) { l[5] = "wormLength five"; }, 6, "out of range"},
       {"negative value", [](auto& l) { l[6] = "start -1 19"; }, 7, "out of range"},
       {"start with one value", [](auto& l) { l[6] = "start 25"; }, 7, "two values"},
-      {"unknown flag", [](auto& l) { l[7] = "flags timeLeft fastWorm"; }, 8, "unknown flag: fastWorm"},
-      {"legend of two characters", [](auto& l) { l.insert(l.begin() + 8, "legend ab 5"); }, 9, "one printable"},
-      {"unknown symbol", [](auto& l) { l[static_cast<size_t>(arenaMapLine(7) - 1)][10] = '~'; }, arenaMapLine(7), "unknown symbol '~'"},
-      {"map line of 49", [](auto& l) { l[static_cast<size_t>(arenaMapLine(3) - 1)].pop_back(); }, arenaMapLine(3), "49 symbols"},
-      {"map line of 51", [](auto& l) { l[static_cast<size_t>(arenaMapLine(3) - 1)] += "#"; }, arenaMapLine(3), "51 symbols"},
+      {"unknown flag", [](auto& l) { l[7] = "flags timeLeft fastWorm"; }, 8,
+       "unknown flag: fastWorm"},
+      {"legend of two characters", [](auto& l) { l.insert(l.begin() + 8, "legend ab 5"); }, 9,
+       "one printable"},
+      {"unknown symbol", [](auto& l) { l[static_cast<size_t>(arenaMapLine(7) - 1)][10] = '~'; },
+       arenaMapLine(7), "unknown symbol '~'"},
+      {"map line of 49", [](auto& l) { l[static_cast<size_t>(arenaMapLine(3) - 1)].pop_back(); },
+       arenaMapLine(3), "49 symbols"},
+      {"map line of 51", [](auto& l) { l[static_cast<size_t>(arenaMapLine(3) - 1)] += "#"; },
+       arenaMapLine(3), "51 symbols"},
       {"37 map lines", [](auto& l) { l.pop_back(); }, arenaMapLine(37), "37 lines, not 38"},
-      {"39 map lines", [](auto& l) { l.push_back(std::string(50, '#')); }, arenaMapLine(39), "text after the map"},
-      {"text after the map", [](auto& l) { l.push_back("world 2"); }, arenaMapLine(39), "text after the map"},
-      {"cell x out of range", [](auto& l) { l.push_back("cell 51 3 7"); }, arenaMapLine(39), "cell x"},
-      {"cell code out of range", [](auto& l) { l.push_back("cell 5 3 256"); }, arenaMapLine(39), "out of range"},
-      {"placeholder without cell", [](auto& l) { l[static_cast<size_t>(arenaMapLine(2) - 1)][4] = '?'; }, arenaMapLine(2), "'?'"},
+      {"39 map lines", [](auto& l) { l.push_back(std::string(50, '#')); }, arenaMapLine(39),
+       "text after the map"},
+      {"text after the map", [](auto& l) { l.push_back("world 2"); }, arenaMapLine(39),
+       "text after the map"},
+      {"cell x out of range", [](auto& l) { l.push_back("cell 51 3 7"); }, arenaMapLine(39),
+       "cell x"},
+      {"cell code out of range", [](auto& l) { l.push_back("cell 5 3 256"); }, arenaMapLine(39),
+       "out of range"},
+      {"placeholder without cell",
+       [](auto& l) { l[static_cast<size_t>(arenaMapLine(2) - 1)][4] = '?'; }, arenaMapLine(2),
+       "'?'"},
       {"no map", [](auto& l) { l.resize(8); }, 8, "no \"map\""},
   };
   for (const Refusal& c : cases) {
@@ -62,7 +74,7 @@ TEST(LevelSource, ReadsHeaderLegendCellsAndStoresColumnByColumn) {
   lines[7] = "flags invertedPalette bgChoice timeLeft";  // any order; bits 0, 4, 7
   lines.insert(lines.begin() + 8, "legend * 44");
   // The legend line moves the map down by one line.
-  lines[static_cast<size_t>(arenaMapLine(2))][1] = '*';   // cell (2, 2)
+  lines[static_cast<size_t>(arenaMapLine(2))][1] = '*';  // cell (2, 2)
   lines[static_cast<size_t>(arenaMapLine(3))][2] = 'b';
   lines.push_back("cell 3 4 200");
   Level level;
@@ -73,7 +85,7 @@ TEST(LevelSource, ReadsHeaderLegendCellsAndStoresColumnByColumn) {
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
             (std::vector<uint8_t>{1, 1, 10, 4, 5, 25, 19, 145}));
   auto cell = [&](int x, int y) { return bytes[static_cast<size_t>(8 + (x - 1) * 38 + (y - 1))]; };
-  EXPECT_EQ(cell(1, 2), 3);     // the left wall runs down the first 38 cell bytes
+  EXPECT_EQ(cell(1, 2), 3);  // the left wall runs down the first 38 cell bytes
   EXPECT_EQ(cell(2, 1), 3);
   EXPECT_EQ(cell(2, 2), 44);
   EXPECT_EQ(cell(3, 3), 2);
@@ -103,10 +115,12 @@ TEST(LevelSource, CanonicalTextSurvivesTheRoundTrip) {
 TEST(LevelSource, EveryByteValueAndFlagComesBack) {
   Level level;
   level.header = {255, 0, 99, 7, 3, 50, 38, 0xFF};
-  for (int i = 0; i < kGridWidth * kGridHeight; ++i) level.grid.cells[i] = static_cast<uint8_t>(i % 256);
+  for (int i = 0; i < kGridWidth * kGridHeight; ++i)
+    level.grid.cells[i] = static_cast<uint8_t>(i % 256);
   Level back;
   std::string error;
-  ASSERT_TRUE(parseLevelSource("all.txt", splitLines(formatLevelSource(level)), back, error)) << error;
+  ASSERT_TRUE(parseLevelSource("all.txt", splitLines(formatLevelSource(level)), back, error))
+      << error;
   EXPECT_EQ(encodeLevel(back), encodeLevel(level));
 }
 

@@ -84,8 +84,8 @@ TEST_F(OutputWrites, TheToolWritesItsOutputsThisWay) {
   EXPECT_EQ(count.exitCode, 0) << count.err;
   EXPECT_EQ(readText("out/mapedit.dat"), "\7");
   const std::string data = WORM_DATA_DIR;
-  const ToolRun picture =
-      runTool("render-picture " + data + "/temp.tmp --palette " + data + "/zorpal.pal out/frame.png");
+  const ToolRun picture = runTool("render-picture " + data + "/temp.tmp --palette " + data +
+                                  "/zorpal.pal out/frame.png");
   EXPECT_EQ(picture.exitCode, 0) << picture.err;
   EXPECT_EQ(readText("out/frame.png").substr(1, 3), "PNG");
   const ToolRun refused = runTool("render-picture " + data + "/temp.tmp --palette " + data +

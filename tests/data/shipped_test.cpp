@@ -100,7 +100,8 @@ TEST(WorldPictures, RegionsHoldWhatPlayReads) {
     }
     const PictureRect block = tileRect(kCodeColourBlock);
     for (int i = block.x1; i <= block.x2; ++i)
-      for (int j = block.y1; j <= block.y2; ++j) EXPECT_LE(px(i, j), 15) << world << "tile 22 colour";
+      for (int j = block.y1; j <= block.y2; ++j)
+        EXPECT_LE(px(i, j), 15) << world << "tile 22 colour";
     // Digits: ink inside columns 310..317 with blank top and bottom rows, and
     // the score's colour offset never turning ink black or into fire and water.
     const uint8_t offset = worldScoreOffset(w.data());
@@ -115,7 +116,8 @@ TEST(WorldPictures, RegionsHoldWhatPlayReads) {
           if (p == 0) continue;
           ++ink;
           const uint8_t shown = static_cast<uint8_t>(p + offset);
-          EXPECT_TRUE(shown != 0 && shown < kFireColour) << world << "digit " << d << " ink " << int(p);
+          EXPECT_TRUE(shown != 0 && shown < kFireColour)
+              << world << "digit " << d << " ink " << int(p);
           EXPECT_LT(p, kFireColour) << world << "digit " << d;
         }
       }
@@ -147,7 +149,9 @@ TEST(FramePicture, LeavesThePlayAreasBlackAndAvoidsTheAnimatedColours) {
   ASSERT_EQ(f.size(), 64001u);
   auto px = [&](int x, int y) { return f[static_cast<size_t>(y * 320 + x)]; };
   for (size_t i = 0; i < 64000; ++i) ASSERT_LT(f[i], 249) << "pixel " << i;
-  struct Box { int x1, y1, x2, y2; };
+  struct Box {
+    int x1, y1, x2, y2;
+  };
   // The time panel, the score, the fruit counter and the map lie on black, so
   // the digits' black background and the map's empty cells blend in.
   const PictureRect& panel = kTimePanel;
@@ -200,18 +204,24 @@ TEST(Campaign, LevelsFitTheirBriefings) {
   };
   auto has = [](const LevelHeader& h, LevelFlagBit bit) { return (h.flags & (1u << bit)) != 0; };
   const std::vector<Plan> plan = {
-      {1, "spawned fruit that makes the worm grow", [](const LevelHeader& h) { return h.pointNumber > 0 && h.pointAdd > 0; }},
+      {1, "spawned fruit that makes the worm grow",
+       [](const LevelHeader& h) { return h.pointNumber > 0 && h.pointAdd > 0; }},
       {2, "keys and a door lying ready", [](const LevelHeader& h) { return h.pointNumber == 0; }},
-      {4, "fixed fruit and no skipping", [&](const LevelHeader& h) { return h.pointNumber == 0 && has(h, cantSkipLevel); }},
-      {7, "keep eating", [](const LevelHeader& h) { return h.pointNeeded >= 40 && h.pointNumber > 0; }},
-      {16, "a long worm", [](const LevelHeader& h) { return h.wormLength + h.pointAdd * h.pointNeeded >= 170; }},
+      {4, "fixed fruit and no skipping",
+       [&](const LevelHeader& h) { return h.pointNumber == 0 && has(h, cantSkipLevel); }},
+      {7, "keep eating",
+       [](const LevelHeader& h) { return h.pointNeeded >= 40 && h.pointNumber > 0; }},
+      {16, "a long worm",
+       [](const LevelHeader& h) { return h.wormLength + h.pointAdd * h.pointNeeded >= 170; }},
       {19, "a race against time", [&](const LevelHeader& h) { return has(h, timeLeft); }},
-      {21, "diamonds and a gate lying ready", [](const LevelHeader& h) { return h.pointNumber == 0; }},
+      {21, "diamonds and a gate lying ready",
+       [](const LevelHeader& h) { return h.pointNumber == 0; }},
       {27, "the worm can stop", [&](const LevelHeader& h) { return has(h, wormCanStop); }},
       {29, "the worm can stop", [&](const LevelHeader& h) { return has(h, wormCanStop); }},
       {34, "time is at the essence", [&](const LevelHeader& h) { return has(h, timeLeft); }},
   };
-  for (const Plan& p : plan) EXPECT_TRUE(p.holds(campaignLevel(p.level).header)) << "level " << p.level << ": " << p.what;
+  for (const Plan& p : plan)
+    EXPECT_TRUE(p.holds(campaignLevel(p.level).header)) << "level " << p.level << ": " << p.what;
 }
 
 TEST(LevelSources, ShippedSourcesComeBackFromTheirFiles) {
@@ -220,11 +230,13 @@ TEST(LevelSources, ShippedSourcesComeBackFromTheirFiles) {
     const fs::path path = fs::path(testsupport::sourceDir()) / "data" / dir;
     if (!fs::is_directory(path)) continue;
     for (const auto& entry : fs::directory_iterator(path)) {
-      if (entry.path().extension() != ".txt" || entry.path().stem().string().rfind("level", 0) != 0) continue;
+      if (entry.path().extension() != ".txt" || entry.path().stem().string().rfind("level", 0) != 0)
+        continue;
       Level level, back;
       std::string error;
       ASSERT_TRUE(readLevelSource(entry.path().string(), level, error)) << error;
-      ASSERT_TRUE(parseLevelSource("canonical", datatest::splitLines(formatLevelSource(level)), back, error))
+      ASSERT_TRUE(parseLevelSource("canonical", datatest::splitLines(formatLevelSource(level)),
+                                   back, error))
           << error;
       EXPECT_EQ(encodeLevel(back), encodeLevel(level)) << entry.path();
       ++count;

@@ -24,7 +24,9 @@ using namespace datatest;
 
 namespace {
 
-std::string dataSource(const std::string& name) { return testsupport::sourceDir() + "/data/" + name; }
+std::string dataSource(const std::string& name) {
+  return testsupport::sourceDir() + "/data/" + name;
+}
 
 std::vector<uint8_t> shippedFont() {
   std::vector<uint8_t> font;
@@ -54,9 +56,9 @@ int programWidth(const PlacedFont& font, char c) {
 TEST(Font, HoldsFortyGlyphsInTheProgramsNumbering) {
   const std::vector<uint8_t> font = shippedFont();
   EXPECT_EQ(font.size(), 40u * 8);
-  const std::vector<std::pair<char, int>> numbering = {
-      {'A', 1}, {'a', 1}, {'Z', 26}, {'z', 26}, {'0', 27}, {'9', 36}, {'!', 33},
-      {'%', 37}, {'&', 38}, {'\'', 39}, {'(', 40}};
+  const std::vector<std::pair<char, int>> numbering = {{'A', 1},  {'a', 1},   {'Z', 26}, {'z', 26},
+                                                       {'0', 27}, {'9', 36},  {'!', 33}, {'%', 37},
+                                                       {'&', 38}, {'\'', 39}, {'(', 40}};
   for (const auto& [ch, g] : numbering) EXPECT_EQ(glyphIndex(static_cast<uint8_t>(ch)), g) << ch;
 }
 
@@ -121,7 +123,7 @@ TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
     const char* text;
     Draw draw;
     int16_t left, right, spacing, scaleX, scaleY;  // left is x for At and At_Plain
-    int lo, hi;                                     // the room: columns lo .. hi
+    int lo, hi;                                    // the room: columns lo .. hi
   };
   const Case cases[] = {
       // Help and about: inside the glass frame, clear of its bevel.
@@ -183,9 +185,8 @@ TEST_F(FontOnScreens, TypedLinesAndTheStatusBarFit) {
   EXPECT_LE(measureTextBold("time is at the essence", 0, 0, 2, font), 245);
   EXPECT_LE(measureTextBold("TRY TO PRESS SPACE IT WILL STOP", 0, 0, 2, font), 319);
   const int16_t first = drawTextBold("level(39", 0, 0, 25, 184, 3, 1, font, target_.data());
-  const int16_t second =
-      drawTextBold("max&level(39", 0, 0, static_cast<int16_t>(25 + first + 20), 184, 3, 1, font,
-                   target_.data());
+  const int16_t second = drawTextBold("max&level(39", 0, 0, static_cast<int16_t>(25 + first + 20),
+                                      184, 3, 1, font, target_.data());
   EXPECT_LE(25 + first + 20 + second, 314);
 }
 
@@ -194,11 +195,17 @@ class SourceRefusals : public testsupport::ScratchTest {};
 TEST_F(SourceRefusals, FontFaultsNameTheLine) {
   std::string rows;
   for (int r = 0; r < 8; ++r) rows += "X.......\n";
-  const struct { const char* name; std::string text; int line; const char* fragment; } cases[] = {
+  const struct {
+    const char* name;
+    std::string text;
+    int line;
+    const char* fragment;
+  } cases[] = {
       {"row of 9", "glyph 1 A\n" + std::string("X........\n") + rows.substr(9), 2, "wider than 8"},
       {"seven rows", "glyph 1 A\n" + rows.substr(9), 1, "fewer than 8"},
       {"out of order", "glyph 2 B\n" + rows, 1, "out of order"},
-      {"unknown symbol", "glyph 1 A\n" + rows.substr(0, 18) + "X..o....\n" + rows.substr(27), 4, "'o'"},
+      {"unknown symbol", "glyph 1 A\n" + rows.substr(0, 18) + "X..o....\n" + rows.substr(27), 4,
+       "'o'"},
       {"no glyph header", "X.......\n", 1, "expected"},
   };
   for (const auto& c : cases) {
@@ -206,32 +213,45 @@ TEST_F(SourceRefusals, FontFaultsNameTheLine) {
     std::vector<uint8_t> font;
     std::string error;
     EXPECT_FALSE(compileFontSource("font.txt", font, error)) << c.name;
-    EXPECT_EQ(error.rfind("font.txt:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_EQ(error.rfind("font.txt:" + std::to_string(c.line) + ": ", 0), 0u)
+        << c.name << ": " << error;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
   }
 }
 
 TEST_F(SourceRefusals, PaletteFaultsNameTheLine) {
-  const struct { const char* name; std::string text; int line; const char* fragment; } cases[] = {
+  const struct {
+    const char* name;
+    std::string text;
+    int line;
+    const char* fragment;
+  } cases[] = {
       {"component 64", "ramp\n0 0 0 0\n255 63 64 63\n", 3, "out of range 0..63"},
       {"entry missing", "ramp\n0 0 0 0\n254 63 63 63\n", 3, "entry 255 not given"},
       {"falling anchors", "ramp\n0 0 0 0\n2 1 1 1\nramp\n9 0 0 0\n3 0 0 0\n", 6, "must rise"},
       {"entry twice", "ramp\n0 0 0 0\n255 1 1 1\nentry 7 1 2 3\n", 4, "given twice"},
       {"unknown line", "shade 3\n", 1, "unknown palette line"},
-      {"loop without brightness", "loop 0 255 hue turn 0 1 sat 1\n", 1, "needs hue, bright and sat"},
+      {"loop without brightness", "loop 0 255 hue turn 0 1 sat 1\n", 1,
+       "needs hue, bright and sat"},
   };
   for (const auto& c : cases) {
     writeText("pal.txt", c.text);
     std::vector<uint8_t> palette;
     std::string error;
     EXPECT_FALSE(compilePaletteSource("pal.txt", palette, error)) << c.name;
-    EXPECT_EQ(error.rfind("pal.txt:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_EQ(error.rfind("pal.txt:" + std::to_string(c.line) + ": ", 0), 0u)
+        << c.name << ": " << error;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
   }
 }
 
 TEST_F(SourceRefusals, PictureFaultsNameTheLine) {
-  const struct { const char* name; std::string text; int line; const char* fragment; } cases[] = {
+  const struct {
+    const char* name;
+    std::string text;
+    int line;
+    const char* fragment;
+  } cases[] = {
       {"unknown command", "fill 0 0 10 10 3\nsplash 1 2\n", 2, "unknown command"},
       {"x outside the screen", "fill 0 0 320 10 3\n", 1, "out of range: 320"},
       {"text before font", "text 1 1 1 1 1 43 \"score\"\n", 1, "before font"},
@@ -243,7 +263,8 @@ TEST_F(SourceRefusals, PictureFaultsNameTheLine) {
     std::vector<uint8_t> picture;
     std::string error;
     EXPECT_FALSE(compilePictureSource("pic.txt", picture, error)) << c.name;
-    EXPECT_EQ(error.rfind("pic.txt:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << error;
+    EXPECT_EQ(error.rfind("pic.txt:" + std::to_string(c.line) + ": ", 0), 0u)
+        << c.name << ": " << error;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
   }
 }
@@ -284,22 +305,38 @@ TEST_F(SourceRefusals, TheToolRefusesAndWritesNothing) {
     std::string fault;
   } cases[] = {
       // Picture sources.
-      {"a line that starts with a quote", {{"pic.txt", "fill 0 0 9 9 3\n\"score\"\n"}},
-       "picture c/pic.txt c/out", "c/pic.txt:2: a quoted text without a command"},
-      {"a line that is a quote", {{"pic.txt", "\"\n"}}, "picture c/pic.txt c/out",
+      {"a line that starts with a quote",
+       {{"pic.txt", "fill 0 0 9 9 3\n\"score\"\n"}},
+       "picture c/pic.txt c/out",
+       "c/pic.txt:2: a quoted text without a command"},
+      {"a line that is a quote",
+       {{"pic.txt", "\"\n"}},
+       "picture c/pic.txt c/out",
        "c/pic.txt:1: unclosed quote"},
-      {"an empty picture", {{"pic.txt", ""}}, "picture c/pic.txt c/out",
+      {"an empty picture",
+       {{"pic.txt", ""}},
+       "picture c/pic.txt c/out",
        "c/pic.txt:1: no drawing commands"},
-      {"a picture cut before it draws", {{"pic.txt", "# the frame\nfont " + font + "\n"}},
-       "picture c/pic.txt c/out", "c/pic.txt:2: no drawing commands"},
-      {"a picture cut inside a line", {{"pic.txt", "fill 0 0 9 9 3\nfill 5 5 254 194 22"}},
-       "picture c/pic.txt c/out", "c/pic.txt:2: the last line has no line break"},
-      {"a picture that is a directory", {directoryAt("pic.txt")}, "picture c/pic.txt c/out",
+      {"a picture cut before it draws",
+       {{"pic.txt", "# the frame\nfont " + font + "\n"}},
+       "picture c/pic.txt c/out",
+       "c/pic.txt:2: no drawing commands"},
+      {"a picture cut inside a line",
+       {{"pic.txt", "fill 0 0 9 9 3\nfill 5 5 254 194 22"}},
+       "picture c/pic.txt c/out",
+       "c/pic.txt:2: the last line has no line break"},
+      {"a picture that is a directory",
+       {directoryAt("pic.txt")},
+       "picture c/pic.txt c/out",
        "c/pic.txt: is a directory"},
-      {"a picture that is a pipe", {pipeAt("pic.txt")}, "picture c/pic.txt c/out",
+      {"a picture that is a pipe",
+       {pipeAt("pic.txt")},
+       "picture c/pic.txt c/out",
        "c/pic.txt: is not a regular file"},
-      {"a picture's font that is a directory", {{"pic.txt", "font f\nfill 0 0 1 1 3\n"}, directoryAt("f")},
-       "picture c/pic.txt c/out", "c/pic.txt:1: font: c/f: is a directory"},
+      {"a picture's font that is a directory",
+       {{"pic.txt", "font f\nfill 0 0 1 1 3\n"}, directoryAt("f")},
+       "picture c/pic.txt c/out",
+       "c/pic.txt:1: font: c/f: is a directory"},
       // Palette sources.
       {"a hue of nan", loop("hue turn nan 1 bright 0.5 1 1 sat 1"), "palette c/pal.txt c/out",
        "c/pal.txt:2: hue: not a decimal number: nan"},
@@ -315,32 +352,53 @@ TEST_F(SourceRefusals, TheToolRefusesAndWritesNothing) {
        "palette c/pal.txt c/out", "c/pal.txt:2: bright: 5000 is out of range -1000..1000"},
       {"a saturation below 0", loop("hue turn 0 1 bright 0.5 1 1 sat -0.5"),
        "palette c/pal.txt c/out", "c/pal.txt:2: sat: -0.5 is out of range 0..1"},
-      {"a base that is a directory", {{"pal.txt", "base sub\n"}, directoryAt("sub")},
-       "palette c/pal.txt c/out", "c/pal.txt:1: base: c/sub: is a directory"},
+      {"a base that is a directory",
+       {{"pal.txt", "base sub\n"}, directoryAt("sub")},
+       "palette c/pal.txt c/out",
+       "c/pal.txt:1: base: c/sub: is a directory"},
       // The level count.
-      {"a count of 256", {{"count.txt", "# levels\n256\n"}}, "count c/count.txt c/out",
+      {"a count of 256",
+       {{"count.txt", "# levels\n256\n"}},
+       "count c/count.txt c/out",
        "c/count.txt:2: level count out of range"},
-      {"a count of 256 given as the number", {}, "count 256 c/out",
+      {"a count of 256 given as the number",
+       {},
+       "count 256 c/out",
        "count: level count out of range 0..255: 256"},
       // Includes and other sources.
-      {"a directory as include", {{"w.txt", "include sub\n"}, directoryAt("sub")}, "world c/w.txt c/out",
+      {"a directory as include",
+       {{"w.txt", "include sub\n"}, directoryAt("sub")},
+       "world c/w.txt c/out",
        "c/w.txt:1: cannot include \"sub\": c/sub: is a directory"},
-      {"a level source that is a directory", {directoryAt("lev.txt")}, "level c/lev.txt c/out",
+      {"a level source that is a directory",
+       {directoryAt("lev.txt")},
+       "level c/lev.txt c/out",
        "c/lev.txt: is a directory"},
-      {"a font source that is a directory", {directoryAt("f.txt")}, "font c/f.txt c/out",
+      {"a font source that is a directory",
+       {directoryAt("f.txt")},
+       "font c/f.txt c/out",
        "c/f.txt: is a directory"},
-      {"a source longer than any", {{"lev.txt", std::string(kMaxSourceBytes + 1, '\n')}},
-       "level c/lev.txt c/out", "c/lev.txt: longer than 16777216 bytes"},
+      {"a source longer than any",
+       {{"lev.txt", std::string(kMaxSourceBytes + 1, '\n')}},
+       "level c/lev.txt c/out",
+       "c/lev.txt: longer than 16777216 bytes"},
       // Levels, pictures and palettes read whole.
-      {"a directory as the level checked", {directoryAt("lev")}, "check c/lev --data " + data,
+      {"a directory as the level checked",
+       {directoryAt("lev")},
+       "check c/lev --data " + data,
        "c/lev: is a directory"},
       {"a directory as the level's world picture",
-       {{"lev", arenaLevelBytes()}, directoryAt("data"), directoryAt("data/zor1.1")}, "check c/lev --data c/data",
+       {{"lev", arenaLevelBytes()}, directoryAt("data"), directoryAt("data/zor1.1")},
+       "check c/lev --data c/data",
        "c/lev: no world picture c/data/zor1.1"},
-      {"a directory as the picture drawn", {directoryAt("pic")},
-       "render-picture c/pic --palette " + data + "/zorpal.pal c/out", "c/pic: is a directory"},
-      {"a directory as the palette", {directoryAt("pal")},
-       "render-picture " + data + "/temp.tmp --palette c/pal c/out", "c/pal: is a directory"},
+      {"a directory as the picture drawn",
+       {directoryAt("pic")},
+       "render-picture c/pic --palette " + data + "/zorpal.pal c/out",
+       "c/pic: is a directory"},
+      {"a directory as the palette",
+       {directoryAt("pal")},
+       "render-picture " + data + "/temp.tmp --palette c/pal c/out",
+       "c/pal: is a directory"},
   };
   namespace fs = std::filesystem;
   for (const auto& c : cases) {
@@ -351,9 +409,12 @@ TEST_F(SourceRefusals, TheToolRefusesAndWritesNothing) {
     for (const Placed& f : c.files) {
       const std::string at = "c/" + f.name;
       before.insert(at);
-      if (f.kind == Placed::Directory) fs::create_directory(at);
-      else if (f.kind == Placed::Pipe) ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << c.name;
-      else writeText(at, f.bytes);
+      if (f.kind == Placed::Directory)
+        fs::create_directory(at);
+      else if (f.kind == Placed::Pipe)
+        ASSERT_EQ(mkfifo(at.c_str(), 0600), 0) << c.name;
+      else
+        writeText(at, f.bytes);
     }
     const ToolRun run = runTool(c.arguments);
     EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.err;
@@ -379,7 +440,8 @@ std::vector<Colour> shippedPalette(const std::string& name) {
   std::string error;
   EXPECT_TRUE(compilePaletteSource(dataSource("palettes/" + name + ".txt"), bytes, error)) << error;
   std::vector<Colour> entries;
-  for (size_t i = 0; i + 2 < bytes.size(); i += 3) entries.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+    entries.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
   return entries;
 }
 
@@ -416,7 +478,8 @@ TEST(Palettes, SecondSchemeKeepsTheSharedEntries) {
   for (int i = 249; i <= 255; ++i) kept.push_back(i);
   for (int i : kept) EXPECT_EQ(a[static_cast<size_t>(i)], b[static_cast<size_t>(i)]) << i;
   int retinted = 0;
-  for (int i = 128; i <= 223; ++i) retinted += a[static_cast<size_t>(i)] == b[static_cast<size_t>(i)] ? 0 : 1;
+  for (int i = 128; i <= 223; ++i)
+    retinted += a[static_cast<size_t>(i)] == b[static_cast<size_t>(i)] ? 0 : 1;
   EXPECT_GT(retinted, 80);
   // Briefing texts typed under this palette stay light.
   for (int i : {116, 135, 150, 152, 156, 172, 177, 188, 191, 204, 220})
@@ -432,7 +495,8 @@ TEST(Palettes, CyclingPairFormsAClosedSmoothLoop) {
       EXPECT_GE(p[static_cast<size_t>(i)].luminance(), 0.2) << name << " " << i;
       const Colour& next = p[static_cast<size_t>(i == 254 ? 1 : i + 1)];  // 254 is followed by 1
       const Colour& c = p[static_cast<size_t>(i)];
-      worstStep = std::max({worstStep, std::abs(next.r - c.r), std::abs(next.g - c.g), std::abs(next.b - c.b)});
+      worstStep = std::max(
+          {worstStep, std::abs(next.r - c.r), std::abs(next.g - c.g), std::abs(next.b - c.b)});
     }
     EXPECT_LE(worstStep, 8) << name;
   }

@@ -2,8 +2,8 @@
 // (missing, empty, a byte short or long, a directory, unreadable, a pipe, a loop of
 // links, a dangling link), read by the real loader or program, with the exit code
 // and the run-time error report that state gives.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +31,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class State { Missing, Empty, OneShort, OneLong, Directory, Unreadable, Pipe, LinkLoop, DanglingLink };
+enum class State {
+  Missing,
+  Empty,
+  OneShort,
+  OneLong,
+  Directory,
+  Unreadable,
+  Pipe,
+  LinkLoop,
+  DanglingLink
+};
 
 const char* labelOf(State s);
 
@@ -74,7 +84,8 @@ Read readLevel() {
     LevelHeader h{};
     CellGrid g{};
     readLevelFile("zorlev.1", h, g);
-    out = {h.world, h.pointNumber, h.pointNeeded, h.pointAdd, h.wormLength, h.startX, h.startY, h.flags};
+    out = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
+           h.wormLength, h.startX,      h.startY,      h.flags};
     for (int x = 1; x <= kGridWidth; ++x)
       for (int y = 1; y <= kGridHeight; ++y) out.push_back(g.at(x, y));
   });
@@ -114,10 +125,10 @@ Read runProgram(pc::ProgramEntry entry) {
 
 struct FileRow {
   const char* label;
-  const char* name;       // the file as the program names it
-  size_t defined;         // the bytes its format defines (0: any length, a font)
+  const char* name;  // the file as the program names it
+  size_t defined;    // the bytes its format defines (0: any length, a font)
   Read (*read)();
-  int goodCode;           // a good file: -1 (the loader returned) or 124 (the program waits)
+  int goodCode;  // a good file: -1 (the loader returned) or 124 (the program waits)
 };
 
 const FileRow kFiles[] = {
@@ -127,12 +138,13 @@ const FileRow kFiles[] = {
     {"FramePicture", "temp.tmp", 64001, [] { return readPicture("temp.tmp"); }, -1},
     {"Font", "temp.gly", 0, readFont, -1},
     {"LevelCountInTheEditor", "mapedit.dat", 1, [] { return runProgram(runEditor); }, 124},
-    {"LevelCountInTheTestPlayer", "mapedit.dat", 1, [] { return runProgram(wormtestProgram); }, 124},
+    {"LevelCountInTheTestPlayer", "mapedit.dat", 1, [] { return runProgram(wormtestProgram); },
+     124},
 };
 
-constexpr State kStates[] = {State::Missing,    State::Empty,      State::OneShort,
-                             State::OneLong,    State::Directory,  State::Unreadable,
-                             State::Pipe,       State::LinkLoop,   State::DanglingLink};
+constexpr State kStates[] = {State::Missing, State::Empty,     State::OneShort,
+                             State::OneLong, State::Directory, State::Unreadable,
+                             State::Pipe,    State::LinkLoop,  State::DanglingLink};
 
 // The code each state gives; goodCode where the file still loads.
 int expectedCode(const FileRow& file, State s) {
@@ -140,7 +152,7 @@ int expectedCode(const FileRow& file, State s) {
     case State::Missing: return 2;
     case State::Empty:
     case State::OneShort: return file.defined == 0 ? file.goodCode : 100;  // a font of fewer glyphs
-    case State::OneLong: return file.goodCode;                               // extra bytes are not read
+    case State::OneLong: return file.goodCode;  // extra bytes are not read
     case State::Directory:
     case State::Unreadable:
     case State::Pipe: return 5;
@@ -204,8 +216,8 @@ int codeAsUnprivileged(Read (*read)()) {
   std::fflush(nullptr);
   pid_t pid = ::fork();
   if (pid == 0) {
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0 || ::geteuid() == 0))
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+                             ::setuid(65534) != 0 || ::geteuid() == 0))
       ::_exit(250);
     const int code = read().code;
     std::fflush(nullptr);
@@ -238,11 +250,13 @@ TEST_P(FileFaults, GivesItsCodeAndReport) {
   }
   const std::string err = testing::internal::GetCapturedStderr();
   if (state == State::Unreadable) fs::permissions(file.name, fs::perms::owner_all);
-  if (r.code == 250) GTEST_SKIP() << "cannot become an unprivileged user here, and root reads any file";
+  if (r.code == 250)
+    GTEST_SKIP() << "cannot become an unprivileged user here, and root reads any file";
 
   const int expected = expectedCode(file, state);
   EXPECT_EQ(r.code, expected) << err;
-  const std::string report = "Runtime error " + std::to_string(expected) + " at " + file.name + "\n";
+  const std::string report =
+      "Runtime error " + std::to_string(expected) + " at " + file.name + "\n";
   if (expected == -1 || expected == 124) {
     EXPECT_EQ(err.find("Runtime error"), std::string::npos) << err;
   } else {
@@ -259,11 +273,13 @@ TEST_P(FileFaults, GivesItsCodeAndReport) {
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<int, State>>& info) {
-  return std::string(kFiles[std::get<0>(info.param)].label) + "_" + labelOf(std::get<1>(info.param));
+  return std::string(kFiles[std::get<0>(info.param)].label) + "_" +
+         labelOf(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileFaults,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kFiles))),
+                         ::testing::Combine(::testing::Range(0,
+                                                             static_cast<int>(std::size(kFiles))),
                                             ::testing::ValuesIn(kStates)),
                          rowName);
 
@@ -282,7 +298,8 @@ TEST(LevelSaveFaults, AFaultAtAnyStepLeavesOneWholeLevel) {
   for (uint64_t n = 1;; ++n) {
     testing::internal::CaptureStderr();
     pc::filefaults::failNthFileStep(n);
-    const int code = pc::headless::exitCodeOf([&] { writeLevelFile("zorlev.3", newHeader, newGrid); });
+    const int code =
+        pc::headless::exitCodeOf([&] { writeLevelFile("zorlev.3", newHeader, newGrid); });
     const uint64_t steps = pc::filefaults::fileStepsTaken();
     pc::filefaults::failNthFileStep(0);
     testing::internal::GetCapturedStderr();
@@ -290,7 +307,8 @@ TEST(LevelSaveFaults, AFaultAtAnyStepLeavesOneWholeLevel) {
     CellGrid g{};
     readLevelFile("zorlev.3", h, g);
     const bool isOld = testsupport::readFile("zorlev.3") == old;
-    const bool isNew = h.world == 2 && g.at(10, 10) == 1 && testsupport::readFile("zorlev.3").size() == 1908;
+    const bool isNew =
+        h.world == 2 && g.at(10, 10) == 1 && testsupport::readFile("zorlev.3").size() == 1908;
     EXPECT_TRUE(isOld || isNew) << "step " << n;
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
@@ -301,7 +319,9 @@ TEST(LevelSaveFaults, AFaultAtAnyStepLeavesOneWholeLevel) {
       break;
     }
     EXPECT_NE(code, -1) << "step " << n;
-    if (isNew) writeLevelFile("zorlev.3", oldHeader, oldGrid);  // the directory's sync failed after the rename
+    if (isNew)
+      writeLevelFile("zorlev.3", oldHeader,
+                     oldGrid);  // the directory's sync failed after the rename
     ASSERT_LT(n, 50u);
   }
 }

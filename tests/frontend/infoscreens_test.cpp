@@ -68,8 +68,9 @@ TEST_F(HelpTest, OnlyDarkPixelsReceiveThePattern) {
   // Far from any text the pixels hold pattern 2 + 120.
   for (int x = 10; x <= 200; x += 7)
     for (int y = 175; y <= 190; y += 3)
-      ASSERT_EQ(display[y * 320 + x], backgroundPattern(2, static_cast<int16_t>(x - 160),
-                                                          static_cast<int16_t>(y - 100)) + 120)
+      ASSERT_EQ(
+          display[y * 320 + x],
+          backgroundPattern(2, static_cast<int16_t>(x - 160), static_cast<int16_t>(y - 100)) + 120)
           << x << "," << y;
   // Ink and halo keep their values; nothing inside the frame stays dark.
   EXPECT_GT(countRange(6, 40, 313, 48, 20, 40, display), 50);

@@ -41,12 +41,18 @@ class MenuTest : public FrontEndTest {
     afterGame.clear();
     changeLevel = false;
   }
-  int runMenu() { return pc::headless::exitCodeOf([] { mainMenu(kRecordingFrontEnd); }); }
+  int runMenu() {
+    return pc::headless::exitCodeOf([] { mainMenu(kRecordingFrontEnd); });
+  }
 };
 
 TEST(MenuSelection, KeysMoveWithinTheItems) {
-  struct Case { int16_t from; uint8_t key; int16_t to; };
-  const Case cases[] = {{-2, 72, -2}, {-2, '8', -2}, {-1, 72, -2}, {0, '8', -1}, {1, 'H', 0},
+  struct Case {
+    int16_t from;
+    uint8_t key;
+    int16_t to;
+  };
+  const Case cases[] = {{-2, 72, -2}, {-2, '8', -2}, {-1, 72, -2}, {0, '8', -1},  {1, 'H', 0},
                         {2, 80, 2},   {2, '2', 2},   {1, 80, 2},   {-2, '2', -1}, {-2, 'P', -1},
                         {0, 'h', 0},  {0, 'p', 0},   {0, 0, 0},    {0, '4', 0},   {0, 13, 0}};
   for (const Case& c : cases)
@@ -100,7 +106,10 @@ TEST_F(MenuTest, EscapeLeavesAtOnceOnAnyItem) {
 
 TEST_F(MenuTest, EnterStartsTheGameOrExitsByTheSelection) {
   const uint16_t up = extendedKey(kScanUp), down = extendedKey(kScanDown);
-  struct Case { std::vector<uint16_t> keys; bool starts; };
+  struct Case {
+    std::vector<uint16_t> keys;
+    bool starts;
+  };
   const std::vector<Case> cases = {
       {{kEnter}, true},
       {{up, up, kEnter}, true},
@@ -236,7 +245,10 @@ class MenuTimingTest : public testsupport::ScratchTest {
 TEST_F(MenuTimingTest, EachFrameWaitsTenTimesTheFactorRounded) {
   // Ten ignored keys make ten more frames before the Esc than an Esc alone.
   writeFixtureFont("temp.gly");
-  struct Case { double factor; double waitMs; };
+  struct Case {
+    double factor;
+    double waitMs;
+  };
   const Case cases[] = {{0.2, 2}, {1.2, 12}, {9.8, 98}, {0.25, 3}};
   for (const Case& c : cases) {
     const double alone = menuRunMs(c.factor, 0);

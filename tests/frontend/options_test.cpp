@@ -74,13 +74,26 @@ TEST_F(OptionsTest, LevelStaysAt1) {
 }
 
 TEST_F(OptionsTest, EveryLevelAndSpeedKeyActsAndOthersOnlyRedraw) {
-  struct Case { uint16_t key; int level; double factor; };
-  const Case cases[] = {
-      {extendedKey(kScanRight), 6, 1.2}, {charKey('6'), 6, 1.2}, {charKey('M'), 6, 1.2},
-      {extendedKey(kScanLeft), 4, 1.2},  {charKey('4'), 4, 1.2}, {charKey('K'), 4, 1.2},
-      {extendedKey(kScanUp), 5, 1.3},    {charKey('8'), 5, 1.3}, {charKey('H'), 5, 1.3},
-      {extendedKey(kScanDown), 5, 1.1},  {charKey('2'), 5, 1.1}, {charKey('P'), 5, 1.1},
-      {charKey('m'), 5, 1.2},            {charKey('x'), 5, 1.2}, {charKey(' '), 5, 1.2}};
+  struct Case {
+    uint16_t key;
+    int level;
+    double factor;
+  };
+  const Case cases[] = {{extendedKey(kScanRight), 6, 1.2},
+                        {charKey('6'), 6, 1.2},
+                        {charKey('M'), 6, 1.2},
+                        {extendedKey(kScanLeft), 4, 1.2},
+                        {charKey('4'), 4, 1.2},
+                        {charKey('K'), 4, 1.2},
+                        {extendedKey(kScanUp), 5, 1.3},
+                        {charKey('8'), 5, 1.3},
+                        {charKey('H'), 5, 1.3},
+                        {extendedKey(kScanDown), 5, 1.1},
+                        {charKey('2'), 5, 1.1},
+                        {charKey('P'), 5, 1.1},
+                        {charKey('m'), 5, 1.2},
+                        {charKey('x'), 5, 1.2},
+                        {charKey(' '), 5, 1.2}};
   for (const Case& c : cases) {
     frameDelayFactor = 1.2;
     EXPECT_EQ(run(5, {c.key, kEnter}), c.level) << "key " << c.key;

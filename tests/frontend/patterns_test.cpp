@@ -48,17 +48,26 @@ TEST(BackgroundPattern, FollowsItsFormulaAcrossTheScreen) {
   using std::atan, std::sin, std::cos;
   const auto formula = [](int p, double x, double y, int xx, int yy) -> double {
     switch (p) {
-      case 0: return 10 * atan(4 * sin(x / (2 * sin(y / 20) + 10))) + 10 * atan(4 * sin(y / (2 * sin(x / 20) + 10)));
-      case 1: return 10 * atan(5 * sin(x / (5 * sin(y / 10) + 10))) + 10 * atan(5 * sin(y / (5 * cos(x / 10) + 10)));
-      case 2: return 10 * sin(y / (5 * cos(x / (5 * sin(y / 25) + 10)) + 10)) + 10 * sin(x / (5 * sin(y / (5 * cos(x / 25) + 10)) + 10));
+      case 0:
+        return 10 * atan(4 * sin(x / (2 * sin(y / 20) + 10))) +
+               10 * atan(4 * sin(y / (2 * sin(x / 20) + 10)));
+      case 1:
+        return 10 * atan(5 * sin(x / (5 * sin(y / 10) + 10))) +
+               10 * atan(5 * sin(y / (5 * cos(x / 10) + 10)));
+      case 2:
+        return 10 * sin(y / (5 * cos(x / (5 * sin(y / 25) + 10)) + 10)) +
+               10 * sin(x / (5 * sin(y / (5 * cos(x / 25) + 10)) + 10));
       case 3: return 15 * sin(x / (5 * sin(y / 10) + 10) + y / (5 * cos(x / 10) + 10));
       case 4: return 6 * sin(x / (5 * sin(y / 10) + 10)) + 6 * sin(y / (5 * cos(x / 10) + 10));
       case 5: {
         const double a = 5 * cos(x / 10) + 10, b = 5 * sin(y / 10) + 10;
         return 5 * sin(x / b + y / a) + 5 * sin((320 - x) / b + (199 - y) / a);
       }
-      case 6: return 10 * sin(x / (3 * sin(yy / 15.0) + 10)) + 10 * sin(y / (3 * sin(xx / 15.0) + 10));
-      case 7: return 10 * sin(x / (4 * atan(5 * sin(y / 20)) + 10)) + 10 * sin(y / (4 * atan(5 * sin(x / 20)) + 10));
+      case 6:
+        return 10 * sin(x / (3 * sin(yy / 15.0) + 10)) + 10 * sin(y / (3 * sin(xx / 15.0) + 10));
+      case 7:
+        return 10 * sin(x / (4 * atan(5 * sin(y / 20)) + 10)) +
+               10 * sin(y / (4 * atan(5 * sin(x / 20)) + 10));
       default: return 20 * cos(x / (5 * sin(y / 10) + 10)) * cos(y / (5 * sin(x / 10) + 10));
     }
   };
@@ -79,7 +88,9 @@ TEST(BackgroundPattern, FollowsItsFormulaAcrossTheScreen) {
 }
 
 TEST(TriangleWave, RisesAndFallsLinearly) {
-  struct Case { double t, w; };
+  struct Case {
+    double t, w;
+  };
   const Case cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, -1}, {0.5, 0.5}, {3, -1}, {4, 0}, {2.5, -0.5}};
   for (const Case& c : cases) EXPECT_NEAR(triangleWave(c.t), c.w, 1e-12) << c.t;
   EXPECT_EQ(triangleWave(1), 1.0);
@@ -99,9 +110,9 @@ TEST(WavePalette, ComponentsFollowTheWaveInMemory) {
   const int entries[] = {0, 20, 40, 60, 80};
   const uint8_t red[] = {1, 32, 63, 32, 1};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(palette[entries[i] * 3], red[i]) << entries[i];
-  EXPECT_EQ(palette[10 * 3 + 2], 32);   // blue, span 10: 32 at entry 10
+  EXPECT_EQ(palette[10 * 3 + 2], 32);  // blue, span 10: 32 at entry 10
   EXPECT_EQ(palette[20 * 3 + 2], 63);
-  EXPECT_EQ(palette[0 * 3 + 1], 16);    // green, half a step ahead: 32 - 31.5 / 2
+  EXPECT_EQ(palette[0 * 3 + 1], 16);  // green, half a step ahead: 32 - 31.5 / 2
   for (uint8_t c : palette) {
     ASSERT_GE(c, 1);
     ASSERT_LE(c, 63);

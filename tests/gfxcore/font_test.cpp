@@ -49,10 +49,10 @@ TEST(GlyphIndex, MapsLettersDigitsAndTheRest) {
     char ch;
     uint8_t glyph;
   };
-  for (const Case& c : {Case{'A', 1}, Case{'a', 1}, Case{'Z', 26}, Case{'z', 26}, Case{'0', 27},
-                        Case{'9', 36}, Case{'!', 33}, Case{'$', 36}, Case{'%', 37}, Case{'&', 38},
-                        Case{'(', 40}, Case{'*', 42}, Case{',', 44}, Case{':', 58}, Case{' ', 32},
-                        Case{'.', 46}, Case{'@', 64}, Case{'[', 91}})
+  for (const Case& c :
+       {Case{'A', 1}, Case{'a', 1}, Case{'Z', 26}, Case{'z', 26}, Case{'0', 27}, Case{'9', 36},
+        Case{'!', 33}, Case{'$', 36}, Case{'%', 37}, Case{'&', 38}, Case{'(', 40}, Case{'*', 42},
+        Case{',', 44}, Case{':', 58}, Case{' ', 32}, Case{'.', 46}, Case{'@', 64}, Case{'[', 91}})
     EXPECT_EQ(glyphIndex(static_cast<uint8_t>(c.ch)), c.glyph) << c.ch;
 }
 
@@ -107,8 +107,10 @@ TEST_F(Font, GlyphWidths) {
 TEST_F(Font, BoldInkIsTwoByTwo) {
   EXPECT_EQ(bold("a", 10, 20, 5), 2);
   // Column 0 row 0 and column 1 row 1, each a 2 x 2 block: 7 pixels in all.
-  for (auto [x, y] : {std::pair{10, 20}, {11, 20}, {10, 21}, {11, 21}, {12, 21}, {11, 22}, {12, 22}})
-    EXPECT_EQ(getPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), display), kInk) << x << "," << y;
+  for (auto [x, y] :
+       {std::pair{10, 20}, {11, 20}, {10, 21}, {11, 21}, {12, 21}, {11, 22}, {12, 22}})
+    EXPECT_EQ(getPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), display), kInk)
+        << x << "," << y;
   EXPECT_EQ(countNonZero(display), 7);
 }
 

@@ -22,11 +22,14 @@ void writeWholeDac(const std::vector<uint8_t>& colours) {
 // A palette using every value 0..63 in every component.
 std::vector<uint8_t> rampPalette(int offset) {
   std::vector<uint8_t> p(768);
-  for (size_t i = 0; i < 768; ++i) p[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(offset)) % 64);
+  for (size_t i = 0; i < 768; ++i)
+    p[i] = static_cast<uint8_t>((i * 7 + static_cast<size_t>(offset)) % 64);
   return p;
 }
 
-void setWorkPalette(const std::vector<uint8_t>& p) { std::copy(p.begin(), p.end(), workPalette.begin()); }
+void setWorkPalette(const std::vector<uint8_t>& p) {
+  std::copy(p.begin(), p.end(), workPalette.begin());
+}
 
 std::vector<uint8_t> work() { return {workPalette.begin(), workPalette.end()}; }
 
@@ -84,9 +87,9 @@ TEST_F(Palettes, FadeUpNeverLowersBrighterComponents) {
   std::vector<uint8_t> target(768, 20);
   setWorkPalette(target);
   std::vector<uint8_t> start(768, 0);
-  start[0] = 63;   // above the target: left alone
-  start[1] = 20;   // equal: left alone
-  start[2] = 19;   // below: raised
+  start[0] = 63;  // above the target: left alone
+  start[1] = 20;  // equal: left alone
+  start[2] = 19;  // below: raised
   writeWholeDac(start);
   fadeUpToPalette(1);
   const std::vector<uint8_t> end = dacNow();

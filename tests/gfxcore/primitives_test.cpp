@@ -23,9 +23,9 @@ TEST(IntegerHelpers, PowerAndBits) {
     uint8_t base, exponent;
     uint16_t expected;
   };
-  for (const PowerCase& c : {PowerCase{2, 0, 1}, PowerCase{2, 7, 128}, PowerCase{2, 15, 32768},
-                             PowerCase{2, 16, 0}, PowerCase{3, 3, 27}, PowerCase{255, 2, 65025},
-                             PowerCase{0, 0, 1}})
+  for (const PowerCase& c :
+       {PowerCase{2, 0, 1}, PowerCase{2, 7, 128}, PowerCase{2, 15, 32768}, PowerCase{2, 16, 0},
+        PowerCase{3, 3, 27}, PowerCase{255, 2, 65025}, PowerCase{0, 0, 1}})
     EXPECT_EQ(power(c.base, c.exponent), c.expected) << int(c.base) << "^" << int(c.exponent);
 
   EXPECT_TRUE(testBit(132, 2));
@@ -64,8 +64,8 @@ TEST_F(Primitives, PixelAndRectangleOperations) {
     int16_t amount;
     uint8_t expected;
   };
-  for (const AddCase& c : {AddCase{250, 10, 255}, AddCase{3, -5, 0}, AddCase{100, -30, 70},
-                           AddCase{0, 300, 255}}) {
+  for (const AddCase& c :
+       {AddCase{250, 10, 255}, AddCase{3, -5, 0}, AddCase{100, -30, 70}, AddCase{0, 300, 255}}) {
     putPixel(7, 7, c.start, buffer);
     addToPixel(7, 7, c.amount, buffer);
     EXPECT_EQ(getPixel(7, 7, buffer), c.expected) << int(c.start) << " + " << c.amount;
@@ -177,11 +177,11 @@ TEST_F(Primitives, BallsAgainstTheCone) {
     void (*draw)(int16_t, int16_t, int16_t, int16_t, int16_t, uint8_t, BufferRef);
     uint8_t farSide, highlight;
   };
-  for (const Case& c : {Case{drawBall, 254, 2}, Case{drawBallFull, 254, 2},
-                        Case{drawBallRinged, 2, 2}}) {
+  for (const Case& c :
+       {Case{drawBall, 254, 2}, Case{drawBallFull, 254, 2}, Case{drawBallRinged, 2, 2}}) {
     fillScreen(0, display);
     c.draw(100, 100, 3, 0, 3, 0, display);
-    EXPECT_EQ(getPixel(102, 100, display), c.farSide);  // distance from (97, 100) is 5
+    EXPECT_EQ(getPixel(102, 100, display), c.farSide);   // distance from (97, 100) is 5
     EXPECT_EQ(getPixel(98, 100, display), c.highlight);  // distance 1 from (97, 100)
   }
 }

@@ -130,8 +130,8 @@ TEST_F(Frame, ANewRunStartsFromTheStateOfAFreshProcess) {
   runProgramFrame(nullptr, [] {
     found.freshBuffer = backBuffer != nullptr && std::all_of(backBuffer, backBuffer + 65536,
                                                              [](uint8_t b) { return b == 0; });
-    found.darkPalette = std::all_of(workPalette.begin(), workPalette.end(),
-                                    [](uint8_t c) { return c == 0; });
+    found.darkPalette =
+        std::all_of(workPalette.begin(), workPalette.end(), [](uint8_t c) { return c == 0; });
     found.factor = frameDelayFactor;
     found.firstDraw = Random(1000);
     // Glyph 5 ("e"), past the two of the last font, is read from the strip again.

@@ -58,8 +58,8 @@ void EditorTest::writeLevel(uint8_t n, const LevelHeader& header, const CellGrid
 void EditorTest::readLevel(uint8_t n, LevelHeader& header, CellGrid& grid) {
   const std::vector<uint8_t> bytes = testsupport::readFile(levelFileName(n));
   ASSERT_EQ(bytes.size(), static_cast<size_t>(kLevelFileBytes)) << levelFileName(n);
-  header = LevelHeader{bytes[0], bytes[1], bytes[2], bytes[3],
-                       bytes[4], bytes[5], bytes[6], bytes[7]};
+  header =
+      LevelHeader{bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]};
   std::copy(bytes.begin() + 8, bytes.end(), std::begin(grid.cells));
 }
 
@@ -68,8 +68,8 @@ void EditorTest::writeCount(uint8_t count) {
 }
 
 std::vector<uint8_t> headerBytes(const LevelHeader& h) {
-  return {h.world, h.pointNumber, h.pointNeeded, h.pointAdd,
-          h.wormLength, h.startX, h.startY, h.flags};
+  return {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
+          h.wormLength, h.startX,      h.startY,      h.flags};
 }
 
 }  // namespace editorfixture

@@ -1,6 +1,7 @@
 // A headless machine in a scratch directory laid out as the editor's data
 // directory (the shipped font, palette and world pictures), with the display in
-// graphics mode, the editor's colours and a backBuffer, and helpers to script the mouse and to make levels.
+// graphics mode, the editor's colours and a backBuffer, and helpers to script the mouse and to make
+// levels.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,8 +26,7 @@ class EditorTest : public testsupport::HeadlessTest {
   // (the driver's x is twice that) with these buttons.
   static void mouseAt(double atMs, int16_t x, int16_t y, uint16_t buttons);
   // A click: the buttons down at (x, y) from atMs for holdMs, then released there.
-  static void clickAt(double atMs, int16_t x, int16_t y, uint16_t buttons = 1,
-                      double holdMs = 8);
+  static void clickAt(double atMs, int16_t x, int16_t y, uint16_t buttons = 1, double holdMs = 8);
   static void keyAt(double atMs, uint16_t keyWord);
 
   // Runs fn until it returns; the exit code it ended with, or -1 when it returned.

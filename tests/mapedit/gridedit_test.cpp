@@ -99,7 +99,8 @@ class GridEditor : public EditorTest {
     const ScreenPoint c = cellCorner(x, y);
     for (int16_t i = 0; i < 5; ++i)
       for (int16_t j = 0; j < 5; ++j)
-        if (px(static_cast<int16_t>(c.x + i), static_cast<int16_t>(c.y + j)) != colour) return false;
+        if (px(static_cast<int16_t>(c.x + i), static_cast<int16_t>(c.y + j)) != colour)
+          return false;
     return true;
   }
   static uint8_t minimapAt(int x, int y) {
@@ -239,7 +240,8 @@ TEST_F(GridEditor, DraggingWithPutFillsTheCellUnderThePointerInEveryFrame) {
   readLevel(1, h, g);
   for (int x = 1; x <= kGridWidth; ++x) {
     for (int y = 1; y <= kGridHeight; ++y) {
-      const bool painted = (y == 5 && x >= 3 && x <= 12) || (y == 8 && x >= 3 && x <= 11 && x % 2 == 1);
+      const bool painted =
+          (y == 5 && x >= 3 && x <= 12) || (y == 8 && x >= 3 && x <= 11 && x % 2 == 1);
       EXPECT_EQ(g.at(x, y), painted ? 6 : 0) << x << "," << y;
       if (painted) {
         EXPECT_TRUE(cellShows(x, y, 6)) << x << "," << y;
@@ -265,9 +267,8 @@ TEST_F(GridEditor, PutDelAndTheirOnlyForms) {
   };
   // Row 5 of the showcase: 8 8 8 7 8 8 from x 6 on, empty at 5 and 12.
   const Case cases[] = {
-      {4, ToolPut, 5, 0, 4},         {4, ToolPut, 6, 8, 4},
-      {0, ToolDel, 7, 8, 0},         {4, ToolPutOnEmpty, 12, 0, 4},
-      {4, ToolPutOnEmpty, 8, 8, 8},  {7, ToolDelOfTile, 9, 7, 0},
+      {4, ToolPut, 5, 0, 4},         {4, ToolPut, 6, 8, 4},        {0, ToolDel, 7, 8, 0},
+      {4, ToolPutOnEmpty, 12, 0, 4}, {4, ToolPutOnEmpty, 8, 8, 8}, {7, ToolDelOfTile, 9, 7, 0},
       {7, ToolDelOfTile, 10, 8, 8},
   };
   EditState state = LevelChecked;
@@ -552,7 +553,8 @@ TEST_F(GridEditor, AFailedSaveLeavesThePreviousFileWhole) {
   const std::vector<uint8_t> before = testsupport::readFile(levelFileName(20));
   const auto entriesHere = [&] {
     size_t n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(scratchPath())) n += e.exists() ? 1 : 0;
+    for (const auto& e : std::filesystem::directory_iterator(scratchPath()))
+      n += e.exists() ? 1 : 0;
     return n;
   };
   const size_t entriesBefore = entriesHere();

@@ -79,14 +79,12 @@ const std::vector<RuleCase>& ruleCases() {
        [](LevelHeader&, CellGrid& g) { wallStart(g, 0, 9, 9, 9); }, 0},
       {"walled in but the right is fruit",
        [](LevelHeader&, CellGrid& g) { wallStart(g, 9, 1, 9, 9); }, 0},
-      {"walled in but above is fruit",
-       [](LevelHeader&, CellGrid& g) { wallStart(g, 9, 9, 2, 9); }, 0},
-      {"walled in but below is empty",
-       [](LevelHeader&, CellGrid& g) { wallStart(g, 9, 9, 9, 0); }, 0},
+      {"walled in but above is fruit", [](LevelHeader&, CellGrid& g) { wallStart(g, 9, 9, 2, 9); },
+       0},
+      {"walled in but below is empty", [](LevelHeader&, CellGrid& g) { wallStart(g, 9, 9, 9, 0); },
+       0},
       {"only the diagonals walled",
-       [](LevelHeader&, CellGrid& g) {
-         g.at(9, 9) = g.at(11, 9) = g.at(9, 11) = g.at(11, 11) = 9;
-       },
+       [](LevelHeader&, CellGrid& g) { g.at(9, 9) = g.at(11, 9) = g.at(9, 11) = g.at(11, 11) = 9; },
        0},
       {"walled in, diagonals free, on an obstacle itself",
        [](LevelHeader&, CellGrid& g) {
@@ -98,8 +96,8 @@ const std::vector<RuleCase>& ruleCases() {
       {"startX 1", [](LevelHeader& h, CellGrid&) { h.startX = 1; }, 6},
       {"startY 1", [](LevelHeader& h, CellGrid&) { h.startY = 1; }, 6},
       {"startY 38", [](LevelHeader& h, CellGrid&) { h.startY = 38; }, 6},
-      {"start (49, 37) just inside", [](LevelHeader& h, CellGrid&) { h.startX = 49, h.startY = 37; },
-       0},
+      {"start (49, 37) just inside",
+       [](LevelHeader& h, CellGrid&) { h.startX = 49, h.startY = 37; }, 0},
       {"rules 1, 4 and 6 broken",
        [](LevelHeader& h, CellGrid&) {
          h.pointNeeded = 0;
@@ -202,8 +200,10 @@ TEST_F(LevelCheck, ShowsTheOutcomeInTheStatusBarAndMovesTheStateOnlyOnSuccess) {
   const Case cases[] = {
       {"new level", LevelHeader{1, 0, 0, 0, 0, 1, 1, 0}, false, LevelUnchecked, LevelUnchecked,
        "error(6", 16},
-      {"pass while unchecked", passingHeader(), false, LevelUnchecked, LevelChecked, "succccessful", 85},
-      {"pass while checked", passingHeader(), false, LevelChecked, LevelChecked, "succccessful", 85},
+      {"pass while unchecked", passingHeader(), false, LevelUnchecked, LevelChecked, "succccessful",
+       85},
+      {"pass while checked", passingHeader(), false, LevelChecked, LevelChecked, "succccessful",
+       85},
       {"fail while checked", passingHeader(), true, LevelChecked, LevelChecked, "error(5", 16},
   };
   loadEditorFont();

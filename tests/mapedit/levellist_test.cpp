@@ -98,10 +98,10 @@ TEST_F(LevelList, ArrowsStepOncePer100MsWithinOneToTheCount) {
 
 TEST_F(LevelList, ArrowsStopAtLevelOneAndAtTheCount) {
   makeLevels(2);
-  mouseAt(0, kNextX, kNextY, 1);       // at the count already
+  mouseAt(0, kNextX, kNextY, 1);  // at the count already
   mouseAt(200, 300, 100, 0);
   mouseAt(300, kPreviousX, kPreviousY, 1);
-  mouseAt(1000, 300, 100, 0);          // long enough for many steps
+  mouseAt(1000, 300, 100, 0);  // long enough for many steps
   EXPECT_EQ(runList(1200), -1);
   EXPECT_EQ(miniatureLevel(), 1);
   EXPECT_TRUE(statusShows(1, 2));
@@ -215,19 +215,22 @@ TEST_F(LevelList, BadFilesEndTheEditorWithTheirRunTimeError) {
     int levelBytes;              // -1: no level file
     int expected;
   };
-  for (const Case& c : {Case{"no count file", {}, 1908, 2},
-                        Case{"an empty count file", {0xFF}, 1908, 100},
-                        Case{"no file for the last level", {1}, -1, 2},
-                        Case{"a short level file", {1}, 1907, 100}}) {
+  for (const Case& c :
+       {Case{"no count file", {}, 1908, 2}, Case{"an empty count file", {0xFF}, 1908, 100},
+        Case{"no file for the last level", {1}, -1, 2},
+        Case{"a short level file", {1}, 1907, 100}}) {
     std::remove(kLevelCountFile);
     std::remove(levelFileName(1).c_str());
     if (!c.count.empty()) {
       // 0xFF stands for "the file exists and is empty".
-      if (c.count[0] == 0xFF) testsupport::writeFile(kLevelCountFile, std::vector<uint8_t>{});
-      else testsupport::writeFile(kLevelCountFile, c.count);
+      if (c.count[0] == 0xFF)
+        testsupport::writeFile(kLevelCountFile, std::vector<uint8_t>{});
+      else
+        testsupport::writeFile(kLevelCountFile, c.count);
     }
     if (c.levelBytes >= 0)
-      testsupport::writeFile(levelFileName(1), std::vector<uint8_t>(static_cast<size_t>(c.levelBytes), 0));
+      testsupport::writeFile(levelFileName(1),
+                             std::vector<uint8_t>(static_cast<size_t>(c.levelBytes), 0));
     EXPECT_EQ(run(runLevelList), c.expected) << c.what;
   }
 }

@@ -92,23 +92,25 @@ class EditorSession : public testsupport::ScratchTest {
 
 TEST_F(EditorSession, MakeCheckAndCommitALevelThenPlayIt) {
   Script s;
-  s.click(kListX, listButtonY(0))              // new: level 1
-      .click(kListX, listButtonY(1))           // edit: an empty grid of world 1; the
-                                               // press that opened it paints no cell
-      .click(307, 36)                          // tile 3 from the palette strip
-      .drag(cellX(1), cellX(50), cellY(1))     // a wall along the top row
-      .click(277, 90)                          // the "start" tool
-      .click(cellX(25), cellY(19))             // the start in the middle
-      .click(285, 122, 2)                      // right on "save": save and leave
-      .click(kListX, listButtonY(2))           // head edit
-      .click(195, stepPlusY(1))                // point.number 1
-      .click(195, stepPlusY(2))                // point.needed 1
-      .click(195, stepPlusY(4)).click(195, stepPlusY(4)).click(195, stepPlusY(4))
-      .click(277, 32)                          // save
-      .click(310, 8)                           // leave
-      .click(kListX, listButtonY(3))           // debug: passes
+  s.click(kListX, listButtonY(0))           // new: level 1
+      .click(kListX, listButtonY(1))        // edit: an empty grid of world 1; the
+                                            // press that opened it paints no cell
+      .click(307, 36)                       // tile 3 from the palette strip
+      .drag(cellX(1), cellX(50), cellY(1))  // a wall along the top row
+      .click(277, 90)                       // the "start" tool
+      .click(cellX(25), cellY(19))          // the start in the middle
+      .click(285, 122, 2)                   // right on "save": save and leave
+      .click(kListX, listButtonY(2))        // head edit
+      .click(195, stepPlusY(1))             // point.number 1
+      .click(195, stepPlusY(2))             // point.needed 1
+      .click(195, stepPlusY(4))
+      .click(195, stepPlusY(4))
+      .click(195, stepPlusY(4))
+      .click(277, 32)                 // save
+      .click(310, 8)                  // leave
+      .click(kListX, listButtonY(3))  // debug: passes
       .snap("checked.raw")
-      .click(kListX, listButtonY(5))           // save: the count becomes 1
+      .click(kListX, listButtonY(5))  // save: the count becomes 1
       .key('q');
   pc::headless::Options options;
   options.script = s.events();
@@ -139,8 +141,10 @@ TEST_F(EditorSession, MakeCheckAndCommitALevelThenPlayIt) {
   const std::vector<uint8_t> snap = testsupport::readFile("play.raw");
   ASSERT_EQ(snap.size(), 64768u);
   for (int x = 1; x <= 50; ++x) {
-    EXPECT_EQ(snap[static_cast<size_t>(155 * 320 + 261 + x)], 30) << "minimap of cell " << x << ",1";
-    EXPECT_NE(snap[static_cast<size_t>(156 * 320 + 261 + x)], 30) << "minimap of cell " << x << ",2";
+    EXPECT_EQ(snap[static_cast<size_t>(155 * 320 + 261 + x)], 30)
+        << "minimap of cell " << x << ",1";
+    EXPECT_NE(snap[static_cast<size_t>(156 * 320 + 261 + x)], 30)
+        << "minimap of cell " << x << ",2";
   }
 }
 

@@ -76,8 +76,8 @@ TEST_F(Widgets, FlatFillAndBar) {
 
 TEST_F(Widgets, TonesWrapAndUnknownStylesDrawNothing) {
   drawPanel(0, 0, 9, 9, 3, 254, ThinBevel, display);
-  EXPECT_EQ(px(5, 0), 4);    // 254 + 6
-  EXPECT_EQ(px(5, 5), 1);    // 254 + 3
+  EXPECT_EQ(px(5, 0), 4);  // 254 + 6
+  EXPECT_EQ(px(5, 5), 1);  // 254 + 3
   EXPECT_EQ(px(5, 9), 254);
   patternDisplay();
   std::vector<uint8_t> before(display, display + kScreenBytes);
@@ -90,9 +90,9 @@ TEST_F(Widgets, CornersInEitherOrderDrawTheSame) {
     patternDisplay();
     drawPanel(20, 30, 60, 70, -3, 63, style, display);
     std::vector<uint8_t> ordered(display, display + kScreenBytes);
-    for (auto [x1, y1, x2, y2] : {std::array<int16_t, 4>{60, 70, 20, 30},
-                                  std::array<int16_t, 4>{60, 30, 20, 70},
-                                  std::array<int16_t, 4>{20, 70, 60, 30}}) {
+    for (auto [x1, y1, x2, y2] :
+         {std::array<int16_t, 4>{60, 70, 20, 30}, std::array<int16_t, 4>{60, 30, 20, 70},
+          std::array<int16_t, 4>{20, 70, 60, 30}}) {
       patternDisplay();
       drawPanel(x1, y1, x2, y2, -3, 63, style, display);
       EXPECT_EQ(std::memcmp(ordered.data(), display, kScreenBytes), 0) << "style " << int(style);

@@ -5,6 +5,7 @@
 // moves and while it rests. Skips when no X server can be reached.
 // gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
 #include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -63,11 +64,14 @@ class MapeditWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    if (display_ == nullptr)
+      GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
     XSetErrorHandler(ignoreXError);
-    if (!fs::exists(fs::path(WORM_DATA_DIR) / "zorlev.1")) GTEST_SKIP() << "data directory not built";
+    if (!fs::exists(fs::path(WORM_DATA_DIR) / "zorlev.1"))
+      GTEST_SKIP() << "data directory not built";
     if (!fs::exists(MAPEDIT_PATH)) GTEST_SKIP() << MAPEDIT_PATH << " has not been built";
-    if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("xdotool version >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "xdotool is not installed";
     dir_ = fs::temp_directory_path() / ("mapedit_window." + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -121,8 +125,10 @@ class MapeditWindow : public ::testing::Test {
     height_ = a.height;
     picW_ = width_;
     picH_ = height_;
-    if (width_ * 3 > height_ * 4) picW_ = height_ * 4 / 3;
-    else picH_ = width_ * 3 / 4;
+    if (width_ * 3 > height_ * 4)
+      picW_ = height_ * 4 / 3;
+    else
+      picH_ = width_ * 3 / 4;
     picX_ = (width_ - picW_) / 2;
     picY_ = (height_ - picH_) / 2;
   }
@@ -171,9 +177,9 @@ TEST_F(MapeditWindow, AResizedWindowMakesChecksAndCommitsANewLevel) {
   XSync(display_, False);
 
   const int level = countBefore_[0] + 1;
-  click(160, 35);                  // new
-  click(160, 61, 1, 600);          // edit: the grid editor draws its 1,900 cells
-  click(307, 36);                  // tile 3 of the palette strip
+  click(160, 35);          // new
+  click(160, 61, 1, 600);  // edit: the grid editor draws its 1,900 cells
+  click(307, 36);          // tile 3 of the palette strip
   for (int x : {10, 11, 12}) click(5 * x + 2, 5 * 10 + 2);  // three cells in row 10
 
   // The pointer crossing the grid, then resting: what the editor costs.
@@ -191,17 +197,17 @@ TEST_F(MapeditWindow, AResizedWindowMakesChecksAndCommitsANewLevel) {
   std::printf("grid editor CPU: %.1f %% of one core with the pointer moving, %.1f %% resting\n",
               moving * 100, resting * 100);
 
-  click(277, 90);                  // the "start" tool
-  click(5 * 20 + 2, 5 * 20 + 2);   // start at (20, 20)
-  click(285, 122, 3, 600);         // right on "save": save and leave
-  click(160, 87, 1, 500);          // head edit
-  click(195, 28 + 14 * 1);         // point.number 1
-  click(195, 28 + 14 * 2);         // point.needed 1
+  click(277, 90);                                       // the "start" tool
+  click(5 * 20 + 2, 5 * 20 + 2);                        // start at (20, 20)
+  click(285, 122, 3, 600);                              // right on "save": save and leave
+  click(160, 87, 1, 500);                               // head edit
+  click(195, 28 + 14 * 1);                              // point.number 1
+  click(195, 28 + 14 * 2);                              // point.needed 1
   for (int i = 0; i < 3; ++i) click(195, 28 + 14 * 4);  // zor.length 3
-  click(277, 32);                  // save
-  click(310, 8, 1, 500);           // leave
-  click(160, 113);                 // debug: passes
-  click(160, 165);                 // save: commits the new level's number
+  click(277, 32);                                       // save
+  click(310, 8, 1, 500);                                // leave
+  click(160, 113);                                      // debug: passes
+  click(160, 165);                                      // save: commits the new level's number
   ASSERT_TRUE(running()) << readText(dir_ / "stderr.txt");
   ASSERT_EQ(testsupport::xdotool("key q"), 0);
   const std::optional<int> code = waitExit(5000);

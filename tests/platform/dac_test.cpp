@@ -32,14 +32,14 @@ TEST_F(DacTest, DefaultPaletteSampleEntries) {
   EXPECT_EQ(headless::currentMode(), kModeGraphics);
   expectEntry(0, 0, 0, 0);
   expectEntry(1, 0, 0, 42);
-  expectEntry(6, 42, 21, 0);   // brown
+  expectEntry(6, 42, 21, 0);  // brown
   expectEntry(7, 42, 42, 42);
   expectEntry(8, 21, 21, 21);
   expectEntry(14, 63, 63, 21);
-  expectEntry(16, 0, 0, 0);    // greys
+  expectEntry(16, 0, 0, 0);  // greys
   expectEntry(23, 24, 24, 24);
   expectEntry(31, 63, 63, 63);
-  expectEntry(32, 0, 0, 63);   // high intensity, high saturation: blue first
+  expectEntry(32, 0, 0, 63);  // high intensity, high saturation: blue first
   expectEntry(36, 63, 0, 63);
   expectEntry(40, 63, 0, 0);
   expectEntry(44, 63, 63, 0);
@@ -52,7 +52,7 @@ TEST_F(DacTest, DefaultPaletteSampleEntries) {
   expectEntry(104, 0, 0, 28);   // medium intensity
   expectEntry(128, 14, 14, 28);
   expectEntry(152, 20, 20, 28);
-  expectEntry(176, 0, 0, 16);   // low intensity
+  expectEntry(176, 0, 0, 16);  // low intensity
   expectEntry(200, 8, 8, 16);
   expectEntry(224, 11, 11, 16);
   expectEntry(247, 11, 12, 16);  // last of the hue walk: (L0, L1, L4)
@@ -138,10 +138,10 @@ TEST_F(DacTest, RawAndPngSnapshots) {
   EXPECT_EQ(png[2], 'N');
   std::vector<uint8_t> rgb(192000);
   backend::renderRgb(rgb.data());
-  EXPECT_EQ(rgb[0], 255);          // 63 -> 255
+  EXPECT_EQ(rgb[0], 255);                    // 63 -> 255
   EXPECT_EQ(rgb[3], (42 << 2) | (42 >> 4));  // entry 4 red 42 -> 170
   EXPECT_EQ(rgb[5], 0);
-  EXPECT_EQ(rgb[6], 0);            // pixel 2: colour 0
+  EXPECT_EQ(rgb[6], 0);  // pixel 2: colour 0
 }
 
 TEST_F(DacTest, GoldenSnapshotOfTheDefaultTable) {

@@ -1,7 +1,7 @@
 // DOS files: reads as the program asks, the error numbers, atomic replacement; the heap.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,7 +114,8 @@ TEST_F(FilesTest, ANameThatIsNoRegularFileIsError5) {
     DosFile f;
     testing::internal::CaptureStderr();
     EXPECT_EQ(codeOf([&] { dosOpenRead(f, name); }), 5) << name;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Runtime error 5 at ") + name + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Runtime error 5 at ") + name + "\n");
     EXPECT_FALSE(f.open);
   }
   ::close(sock);
@@ -183,7 +184,8 @@ int codeOfUnprivileged(const std::function<void()>& fn) {
   pid_t pid = ::fork();
   if (pid == 0) {
     if (::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(250);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(250);
     }
     int code = headless::exitCodeOf(fn);
     ::_exit(code < 0 ? 251 : code);
@@ -199,9 +201,9 @@ TEST_F(FilesTest, ReadOnlyDirectoryIsError5) {
   std::filesystem::permissions(".", std::filesystem::perms::all);  // nobody may look in
   std::filesystem::create_directory("ro");
   writeFile("ro/old.lev", std::string("old"));
-  std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                         std::filesystem::perms::others_read |
-                                         std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
   int code = codeOfUnprivileged([] {
     DosFile f;
     dosCreate(f, "ro\\x.lev");
@@ -221,14 +223,16 @@ TEST_F(FilesTest, ReadOnlyDirectoryIsError5) {
   EXPECT_EQ(std::string(now.begin(), now.end()), "old");
   std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
   std::vector<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator("ro")) left.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator("ro"))
+    left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"old.lev"});  // no temporary file left behind
 }
 
 TEST_F(FilesTest, ReadOnlyFileIsError5) {
   std::filesystem::permissions(".", std::filesystem::perms::all);
   writeFile("ro.lev", std::string("old"));
-  std::filesystem::permissions("ro.lev", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
+  std::filesystem::permissions(
+      "ro.lev", std::filesystem::perms::owner_read | std::filesystem::perms::others_read);
   int code = codeOfUnprivileged([] {
     DosFile f;
     dosCreate(f, "ro.lev");
@@ -248,7 +252,8 @@ int writeBytes(const std::string& name, size_t n, uint8_t value) {
 
 std::vector<std::string> entriesOf(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -274,7 +279,8 @@ TEST_F(FilesTest, AFileSizeLimitIsError101NotAKilledProcess) {
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal "
+                                 << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 101);
   EXPECT_EQ(readFile("big.lev"), old);
   EXPECT_EQ(entriesHere(), std::vector<std::string>{"big.lev"});
@@ -298,7 +304,8 @@ TEST_F(FilesTest, AWriteThroughASymbolicLinkReplacesItsTarget) {
   std::filesystem::create_directory("real");
   writeFile("real/level.lev", std::string("old"));
   std::filesystem::create_symlink("real/level.lev", "link.lev");
-  std::filesystem::create_symlink("../link.lev", "real/chain.lev");  // relative to its own directory
+  std::filesystem::create_symlink("../link.lev",
+                                  "real/chain.lev");  // relative to its own directory
   std::filesystem::create_symlink("real/absent.lev", "dangling.lev");
   EXPECT_EQ(writeBytes("link.lev", 2, 'a'), -1);
   EXPECT_EQ(readFile("real/level.lev"), std::vector<uint8_t>(2, 'a'));
@@ -368,10 +375,13 @@ TEST_F(FilesTest, ARefusedRenameIsError5) {
 
 // The same refused by the host: in a sticky directory nobody may replace root's file.
 TEST_F(FilesTest, ARenameTheHostRefusesIsError5) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to own a file that another user may not replace";
-  std::filesystem::permissions(".", std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root, to own a file that another user may not replace";
+  std::filesystem::permissions(".",
+                               std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
   writeFile("root.lev", std::string("old"));
-  std::filesystem::permissions("root.lev", std::filesystem::perms::all);  // anyone may write into it
+  std::filesystem::permissions("root.lev",
+                               std::filesystem::perms::all);  // anyone may write into it
   int code = codeOfUnprivileged([] {
     DosFile f;
     dosCreate(f, "root.lev");
@@ -406,7 +416,8 @@ TEST_F(SmallHeapTest, FailedAllocationIsError203) {
   uint8_t* a = heapAllocate(64000);
   testing::internal::CaptureStderr();
   EXPECT_EQ(codeOf([] { heapAllocate(64000); }), 203);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Runtime error 203 at "), std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Runtime error 203 at "),
+            std::string::npos);
   heapFree(a);
   uint8_t* b = heapAllocate(64000);  // room again
   EXPECT_NE(b, nullptr);

@@ -16,19 +16,19 @@ using headless::ScriptEvent;
 TEST(ScriptParse, GoodLines) {
   std::vector<ScriptEvent> ev;
   std::string error;
-  ASSERT_TRUE(headless::parseScript(
-                  "# a comment line\n"
-                  "\n"
-                  "100 key a\n"
-                  "+50 key Enter   # typed after 150 ms\n"
-                  "  200 mouse 639 199 3\n"
-                  "+0 key #\n"
-                  "+1 key # # the hash key, then a comment\n"
-                  "300 snap out.png\n"
-                  "300 snap OUT.RAW\r\n"
-                  "400 key scan:59\n"
-                  "+10 key code:13\n",
-                  ev, error))
+  ASSERT_TRUE(
+      headless::parseScript("# a comment line\n"
+                            "\n"
+                            "100 key a\n"
+                            "+50 key Enter   # typed after 150 ms\n"
+                            "  200 mouse 639 199 3\n"
+                            "+0 key #\n"
+                            "+1 key # # the hash key, then a comment\n"
+                            "300 snap out.png\n"
+                            "300 snap OUT.RAW\r\n"
+                            "400 key scan:59\n"
+                            "+10 key code:13\n",
+                            ev, error))
       << error;
   ASSERT_EQ(ev.size(), 9u);
   EXPECT_EQ(ev[0].kind, ScriptEvent::Key);
@@ -80,7 +80,8 @@ TEST(ScriptParse, BadLines) {
   for (const Case& c : cases) {
     std::vector<ScriptEvent> ev;
     std::string error;
-    EXPECT_FALSE(headless::parseScript(std::string("1 key a\n") + c.line + "\n", ev, error)) << c.line;
+    EXPECT_FALSE(headless::parseScript(std::string("1 key a\n") + c.line + "\n", ev, error))
+        << c.line;
     EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << c.line << " -> " << error;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.line << " -> " << error;
   }
@@ -105,9 +106,9 @@ TEST(ScriptParse, TimesPastTheLatestAreRefused) {
   EXPECT_FALSE(headless::parseScript(chain, ev, error));
   EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
   EXPECT_NE(error.find("past the latest"), std::string::npos) << error;
-  EXPECT_FALSE(headless::parseScript("1 key a\n+1 key b\n" + std::to_string(headless::kLatestEventMs + 1) +
-                                         " key c\n",
-                                     ev, error));
+  EXPECT_FALSE(headless::parseScript(
+      "1 key a\n+1 key b\n" + std::to_string(headless::kLatestEventMs + 1) + " key c\n", ev,
+      error));
   EXPECT_EQ(error.rfind("line 3: bad time", 0), 0u) << error;
   EXPECT_TRUE(ev.empty());
 }
@@ -115,7 +116,8 @@ TEST(ScriptParse, TimesPastTheLatestAreRefused) {
 // A huge token is quoted cut short, so the message stays a line.
 TEST(ScriptParse, AnOverlongTokenIsCutShortInTheMessage) {
   const std::string token(100000, 'x');
-  for (const std::string& line : {"10 " + token, "10 key " + token, token + " key a", "10 key a " + token}) {
+  for (const std::string& line :
+       {"10 " + token, "10 key " + token, token + " key a", "10 key a " + token}) {
     std::vector<ScriptEvent> ev;
     std::string error;
     EXPECT_FALSE(headless::parseScript(line + "\n", ev, error));
@@ -200,7 +202,8 @@ TEST(HeadlessRun, IdleWithNoScriptLeftEndsWith124) {
 }
 
 TEST(HeadlessRun, MousePollingIsIdleToo) {
-  headless::Result r = headless::run(pollsMouseUntilClick, withScript("1000 mouse 100 50 0\n2000 mouse 100 50 1\n"));
+  headless::Result r =
+      headless::run(pollsMouseUntilClick, withScript("1000 mouse 100 50 0\n2000 mouse 100 50 1\n"));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_DOUBLE_EQ(r.endMs, 2000.0);
 }
@@ -209,7 +212,8 @@ TEST(HeadlessRun, MousePollingIsIdleToo) {
 // the next scripted event, or ends with 124 when there is none or it lies past the
 // time limit.
 TEST(HeadlessRun, PollingWithZeroDelaysFollowsTheIdleRule) {
-  headless::Result r = headless::run(pollsKeysWithZeroDelays, withScript("5000 key a\n+100 key Esc\n"));
+  headless::Result r =
+      headless::run(pollsKeysWithZeroDelays, withScript("5000 key a\n+100 key Esc\n"));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_DOUBLE_EQ(r.endMs, 5100.0);
   r = headless::run(pollsMouseWithZeroDelays, withScript("3000 mouse 1 1 0\n+700 mouse 1 1 1\n"));
@@ -318,10 +322,11 @@ TEST(HeadlessRun, SnapsAtEveryPresentationOfAChangedPicture) {
   // The three drawings and the red background: four, named after the caller's
   // directory, none for a wait that showed nothing new.
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png", "frame-000003.png",
-                                             "frame-000004.png", "prog"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"frame-000001.png", "frame-000002.png",
+                                             "frame-000003.png", "frame-000004.png", "prog"}));
   EXPECT_NE(testsupport::readFile("frame-000002.png"), testsupport::readFile("frame-000003.png"));
 }
 

@@ -67,10 +67,10 @@ TEST_F(TimeTest, WaitRetraceEnteredOutsideARetraceReturnsAtTheNextOne) {
 }
 
 TEST_F(TimeTest, WaitRetraceAfterAShortDelayInsideTheRetrace) {
-  waitRetrace();                 // at the start of frame 1's retrace
+  waitRetrace();  // at the start of frame 1's retrace
   double start = headless::nowMs();
   EXPECT_TRUE(inPort(kPortInputStatus1) & kRetraceBit);
-  waitRetrace();                 // still inside: the next retrace, not this one
+  waitRetrace();  // still inside: the next retrace, not this one
   EXPECT_NEAR(headless::nowMs(), start + kFrame, 1e-6);
 }
 
@@ -145,8 +145,6 @@ TEST(RetraceOnAWallClock, ASleepThatWakesAfterTheRetraceStillSeesIt) {
   // Ten retraces, each woken 0.9 ms late: ten frames, not twenty.
   EXPECT_NEAR(end, 10 * (1000.0 / 70.09) + 0.9, 1e-6);
 }
-
-
 
 // A machine whose clock moves only when told: the program's own work is the
 // time that passes between two calls, as on a real clock.

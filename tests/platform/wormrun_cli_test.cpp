@@ -107,7 +107,8 @@ TEST_F(WormrunCli, BadCommandLinesAre125) {
   testsupport::writeFile("bad.txt", std::string("10 key a\nnonsense\n"));
   ASSERT_EQ(::mkfifo("pipe.txt", 0644), 0);  // nobody writes it: reading would wait for ever
   testsupport::writeFile("long.txt", std::string("10 key a\n"));
-  ASSERT_EQ(::truncate("long.txt", 17 << 20), 0);  // longer than any script: taken for an endless file
+  ASSERT_EQ(::truncate("long.txt", 17 << 20),
+            0);  // longer than any script: taken for an endless file
   struct Case {
     std::vector<std::string> args;
     const char* says;

@@ -83,9 +83,9 @@ TEST_F(Playfield, NumbersHaveFiveDigitsWithOffset) {
       for (int r = 0; r < 12; ++r) {
         const uint8_t src = pf::digitPixel(d, c + 1, r);
         const uint8_t want = src == 0 ? 0 : static_cast<uint8_t>(src + 4);
-        ASSERT_EQ(getPixel(static_cast<int16_t>(263 + 10 * k + c), static_cast<int16_t>(92 + r),
-                           display),
-                  want)
+        ASSERT_EQ(
+            getPixel(static_cast<int16_t>(263 + 10 * k + c), static_cast<int16_t>(92 + r), display),
+            want)
             << "digit " << k << " column " << c << " row " << r;
       }
     }
@@ -99,7 +99,7 @@ TEST_F(Playfield, MinimapColourOfATile) {
   EXPECT_EQ(minimapColour(1, backBuffer), pf::kFruitColour[1]);
   EXPECT_EQ(minimapColour(40, backBuffer), pf::obstacleColour(40));
   EXPECT_EQ(minimapColour(pf::kHollowTile, backBuffer), 55);  // first lit pixel by rows
-  EXPECT_EQ(minimapColour(0, backBuffer), 0);                   // tile 0 is empty
+  EXPECT_EQ(minimapColour(0, backBuffer), 0);                 // tile 0 is empty
 }
 
 TEST_F(Playfield, TargetRingIsDottedClippedAndErased) {

@@ -22,18 +22,18 @@ namespace playfixture {
 // Pixel values of the fixture world picture.
 inline constexpr uint8_t kFruitColour[3] = {0, 10, 11};  // tiles 1 and 2
 inline uint8_t obstacleColour(int tile) { return static_cast<uint8_t>(100 + tile); }
-inline constexpr uint8_t kHeadColourBase = 200;          // tile t (57..62): 200 + t - 56
-inline constexpr uint8_t kBodyColour = 207;               // tile 63
-inline constexpr int kHollowTile = 5;                     // its centre and first row are 0
+inline constexpr uint8_t kHeadColourBase = 200;  // tile t (57..62): 200 + t - 56
+inline constexpr uint8_t kBodyColour = 207;      // tile 63
+inline constexpr int kHollowTile = 5;            // its centre and first row are 0
 inline uint8_t textureA(int i, int j) { return static_cast<uint8_t>(20 + (i + j) % 16); }
 inline uint8_t textureB(int i, int j) { return static_cast<uint8_t>(40 + (3 * i + j) % 16); }
 // Digit d of the strip, column c (0..11) and row r (0..11) of its 12 x 12 block.
 uint8_t digitPixel(int d, int c, int r);
 
 struct World {
-  uint16_t timeLimit = 300;   // the settings pixels (worldpicture.h)
+  uint16_t timeLimit = 300;  // the settings pixels (worldpicture.h)
   uint8_t scoreOffset = 4;
-  uint8_t fieldColour = 0;    // what the picture holds in the field area
+  uint8_t fieldColour = 0;  // what the picture holds in the field area
 };
 
 // A picture of 64001 bytes (or shorter, to provoke a read past the end).

@@ -71,22 +71,33 @@ TEST_F(Loop, SteeringTurnsButIgnoresReversal) {
   };
   const Case cases[] = {
       {0, 0, 48, 0},
-      {0, pf::charKey('4'), '4', 1},          {0, pf::charKey('6'), '6', 2},
-      {0, pf::charKey('8'), '8', 3},          {0, pf::charKey('2'), '2', 4},
-      {1, pf::charKey('6'), 48, 1},           {2, pf::charKey('4'), 48, 2},
-      {3, pf::charKey('2'), 48, 3},           {4, pf::charKey('8'), 48, 4},
-      {0, pf::extendedKey(75), 75, 1},        {0, pf::extendedKey(77), 77, 2},
-      {0, pf::extendedKey(72), 72, 3},        {0, pf::extendedKey(80), 80, 4},
-      {1, pf::extendedKey(77), 48, 1},        {2, pf::extendedKey(75), 48, 2},
-      {3, pf::extendedKey(80), 48, 3},        {4, pf::extendedKey(72), 48, 4},
-      {1, pf::extendedKey(72), 72, 3},        {3, pf::charKey('6'), '6', 2},
-      {2, pf::charKey('x'), 'x', 2},          {2, pf::extendedKey(151), 151, 2},
+      {0, pf::charKey('4'), '4', 1},
+      {0, pf::charKey('6'), '6', 2},
+      {0, pf::charKey('8'), '8', 3},
+      {0, pf::charKey('2'), '2', 4},
+      {1, pf::charKey('6'), 48, 1},
+      {2, pf::charKey('4'), 48, 2},
+      {3, pf::charKey('2'), 48, 3},
+      {4, pf::charKey('8'), 48, 4},
+      {0, pf::extendedKey(75), 75, 1},
+      {0, pf::extendedKey(77), 77, 2},
+      {0, pf::extendedKey(72), 72, 3},
+      {0, pf::extendedKey(80), 80, 4},
+      {1, pf::extendedKey(77), 48, 1},
+      {2, pf::extendedKey(75), 48, 2},
+      {3, pf::extendedKey(80), 48, 3},
+      {4, pf::extendedKey(72), 48, 4},
+      {1, pf::extendedKey(72), 72, 3},
+      {3, pf::charKey('6'), '6', 2},
+      {2, pf::charKey('x'), 'x', 2},
+      {2, pf::extendedKey(151), 151, 2},
       {4, pf::charKey(13), 13, 4},
   };
   for (const Case& c : cases) {
     uint8_t direction = c.direction;
     if (c.key != 0) typeKey(c.key);
-    EXPECT_EQ(readSteering(direction), c.returned) << "key " << c.key << " dir " << int(c.direction);
+    EXPECT_EQ(readSteering(direction), c.returned)
+        << "key " << c.key << " dir " << int(c.direction);
     EXPECT_EQ(direction, c.after) << "key " << c.key << " dir " << int(c.direction);
     pc::delayMs(1);
     EXPECT_FALSE(pc::keyPressed());
@@ -105,7 +116,10 @@ TEST_F(Loop, SteeringTurnsButIgnoresReversal) {
 
 TEST_F(Loop, BodyCoversLengthLessTwoCells) {
   for (uint8_t length : {uint8_t{3}, uint8_t{5}, uint8_t{9}}) {
-    start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = length, .startX = 10, .startY = 19}, pf::walledGrid());
+    start(
+        LevelHeader{
+            .pointNeeded = 5, .pointAdd = 1, .wormLength = length, .startX = 10, .startY = 19},
+        pf::walledGrid());
     tick(pf::extendedKey(pf::kScanRight));
     for (int i = 0; i < 12; ++i) ASSERT_FALSE(tick());
     EXPECT_EQ(state.header.startX, 23);
@@ -116,7 +130,8 @@ TEST_F(Loop, BodyCoversLengthLessTwoCells) {
   EXPECT_EQ(state.grid.at(17, 19), 8);
   EXPECT_EQ(state.grid.at(16, 19), 0);
   // Length 5: head, two body cells, and the cell behind the tail shows the ground.
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+        pf::walledGrid());
   tick(pf::extendedKey(pf::kScanRight));
   for (int i = 0; i < 5; ++i) tick();
   EXPECT_EQ(state.grid.at(16, 19), 2);
@@ -127,7 +142,8 @@ TEST_F(Loop, BodyCoversLengthLessTwoCells) {
   EXPECT_EQ(getPixel(77, 97, display), pf::kBodyColour);
   EXPECT_EQ(getPixel(75, 95, display), getPixel(75, 95, backBuffer));
   for (int16_t x = 65; x < 70; ++x) {
-    for (int16_t y = 95; y < 100; ++y) ASSERT_EQ(getPixel(x, y, display), getPixel(x, y, backBuffer));
+    for (int16_t y = 95; y < 100; ++y)
+      ASSERT_EQ(getPixel(x, y, display), getPixel(x, y, backBuffer));
   }
   EXPECT_EQ(minimapAt(16, 19), std::abs(47 - 2) + 1);
   EXPECT_EQ(minimapAt(14, 19), std::abs(47 - 4) + 1);
@@ -137,7 +153,14 @@ TEST_F(Loop, BodyCoversLengthLessTwoCells) {
 TEST_F(Loop, WaitingWorldRunsButTheClockDoesNot) {
   world.timeLimit = 5;
   dir.writeData(world);
-  start(LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft})}, pf::walledGrid());
+  start(LevelHeader{.pointNumber = 3,
+                    .pointNeeded = 5,
+                    .pointAdd = 1,
+                    .wormLength = 5,
+                    .startX = 25,
+                    .startY = 19,
+                    .flags = pf::flags({timeLeft})},
+        pf::walledGrid());
   std::set<int> reds;
   for (int i = 0; i < 30; ++i) {
     ASSERT_FALSE(tick());
@@ -186,7 +209,8 @@ TEST_F(Loop, WaitingWorldRunsButTheClockDoesNot) {
 }
 
 TEST_F(Loop, AKeystrokeOfCode255IsNoDeath) {
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19},
+        pf::walledGrid());
   EXPECT_FALSE(tick(pf::charKey(255)));
   EXPECT_FALSE(tick(pf::extendedKey(255)));
   EXPECT_TRUE(state.started);
@@ -197,7 +221,13 @@ TEST_F(Loop, AKeystrokeOfCode255IsNoDeath) {
 TEST_F(Loop, TimeLimitZeroKillsAtOnce) {
   world.timeLimit = 0;
   dir.writeData(world);
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft})}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5,
+                    .pointAdd = 1,
+                    .wormLength = 5,
+                    .startX = 25,
+                    .startY = 19,
+                    .flags = pf::flags({timeLeft})},
+        pf::walledGrid());
   score = 7;
   EXPECT_TRUE(tick());
   EXPECT_EQ(state.key, kDeathKey);
@@ -211,7 +241,8 @@ TEST_F(Loop, EatingGrowsAndScoresDeathTakesItBack) {
   CellGrid g = pf::walledGrid();
   g.at(12, 19) = 1;
   g.at(14, 19) = 2;
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 3, .wormLength = 5, .startX = 10, .startY = 19}, g);
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 3, .wormLength = 5, .startX = 10, .startY = 19},
+        g);
   score = 10;
   tick(pf::charKey('6'));
   EXPECT_EQ(score, 10);
@@ -234,7 +265,8 @@ TEST_F(Loop, EatingGrowsAndScoresDeathTakesItBack) {
   EXPECT_EQ(score, 10 - 1);
 
   // With 0 points and nothing eaten a death leaves 0.
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 3, .wormLength = 5, .startX = 3, .startY = 19}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 3, .wormLength = 5, .startX = 3, .startY = 19},
+        pf::walledGrid());
   score = 0;
   tick(pf::charKey('4'));
   EXPECT_TRUE(tick());
@@ -243,7 +275,8 @@ TEST_F(Loop, EatingGrowsAndScoresDeathTakesItBack) {
 }
 
 TEST_F(Loop, StoppingNeedsTheAbilityAndShrinksTheWorm) {
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 10, .startY = 19}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 10, .startY = 19},
+        pf::walledGrid());
   tick(pf::charKey('6'));
   tick(pf::charKey(' '));  // no stop ability: the worm moves on
   EXPECT_EQ(state.direction, kRight);
@@ -258,7 +291,7 @@ TEST_F(Loop, StoppingNeedsTheAbilityAndShrinksTheWorm) {
   const uint16_t ticks = state.tick;
   for (int i = 0; i < 4; ++i) tick();
   EXPECT_EQ(state.header.startX, x);
-  EXPECT_EQ(state.tick, ticks + 4);  // the clock runs on
+  EXPECT_EQ(state.tick, ticks + 4);    // the clock runs on
   EXPECT_EQ(pf::wormCells(state), 1);  // length - 2 ticks after stopping: the head alone
   // A direction key starts it again and the body grows back.
   tick(pf::charKey('8'));
@@ -268,7 +301,13 @@ TEST_F(Loop, StoppingNeedsTheAbilityAndShrinksTheWorm) {
   EXPECT_EQ(state.header.startY, 16);
 
   // Turning back at once after a stop, while the neck still exists, kills the worm.
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 10, .startY = 19, .flags = pf::flags({wormCanStop})}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5,
+                    .pointAdd = 1,
+                    .wormLength = 7,
+                    .startX = 10,
+                    .startY = 19,
+                    .flags = pf::flags({wormCanStop})},
+        pf::walledGrid());
   tick(pf::charKey('6'));
   for (int i = 0; i < 5; ++i) tick();
   tick(pf::charKey(' '));
@@ -293,7 +332,13 @@ TEST_F(Loop, CompletingWithKey152AndWithEnter) {
       {350, pf::flags({cantSkipLevel}), pf::extendedKey(152), true, 350},
   };
   for (const Case& c : cases) {
-    start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19, .flags = c.flags}, pf::walledGrid());
+    start(LevelHeader{.pointNeeded = 20,
+                      .pointAdd = 1,
+                      .wormLength = 5,
+                      .startX = 10,
+                      .startY = 19,
+                      .flags = c.flags},
+          pf::walledGrid());
     score = c.score;
     tick(pf::charKey('6'));
     EXPECT_EQ(tick(c.key), c.ends) << "score " << c.score << " key " << c.key;
@@ -305,7 +350,8 @@ TEST_F(Loop, CompletingWithKey152AndWithEnter) {
   // Skipping in the tick in which a fruit is eaten still completes the level.
   CellGrid g = pf::walledGrid();
   g.at(12, 19) = 1;
-  start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, g);
+  start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+        g);
   score = 400;
   tick(pf::charKey('6'));
   EXPECT_TRUE(tick(pf::charKey(13)));
@@ -335,7 +381,9 @@ TEST_F(Loop, LevelFourFastOpensTheSecretLevelInTheGameOnly) {
       {&kTestFiles, 2, PlayCompleted, 4, 10},
   };
   for (const Case& c : cases) {
-    start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid(), 4, *c.files);
+    start(
+        LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+        pf::walledGrid(), 4, *c.files);
     score = 10;
     tick(pf::charKey('z'));  // starts the clock; the worm stays put
     for (int i = 2; i < c.ticks; ++i) ASSERT_FALSE(tick()) << i;
@@ -347,7 +395,8 @@ TEST_F(Loop, LevelFourFastOpensTheSecretLevelInTheGameOnly) {
     EXPECT_EQ(score, c.scoreAfter);
   }
   // Another level finished as fast gives nothing extra.
-  start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid(), 3, kGameFiles);
+  start(LevelHeader{.pointNeeded = 20, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+        pf::walledGrid(), 3, kGameFiles);
   tick(pf::extendedKey(152));
   level = 3;
   EXPECT_EQ(endAttempt(state, level, score, kGameFiles), PlayCompleted);
@@ -359,7 +408,13 @@ TEST_F(Loop, LastFruitAsTimeRunsOutCompletesWithThePenalty) {
   dir.writeData(world);
   CellGrid g = pf::walledGrid();
   g.at(13, 19) = 2;
-  start(LevelHeader{.pointNeeded = 1, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19, .flags = pf::flags({timeLeft})}, g);
+  start(LevelHeader{.pointNeeded = 1,
+                    .pointAdd = 1,
+                    .wormLength = 5,
+                    .startX = 10,
+                    .startY = 19,
+                    .flags = pf::flags({timeLeft})},
+        g);
   score = 20;
   tick(pf::charKey('6'));
   tick();
@@ -372,7 +427,10 @@ TEST_F(Loop, LastFruitAsTimeRunsOutCompletesWithThePenalty) {
 
 TEST_F(Loop, FruitCounterRollsToItsDigits) {
   for (uint8_t needed : {uint8_t{23}, uint8_t{123}}) {
-    start(LevelHeader{.pointNeeded = needed, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid());
+    start(
+        LevelHeader{
+            .pointNeeded = needed, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+        pf::walledGrid());
     // Units target 144 - 36 = 108, tens 144 - 24 = 120: one row per tick from 145.
     tick();
     EXPECT_EQ(state.unitsRow, 144);
@@ -395,7 +453,8 @@ TEST_F(Loop, FruitCounterRollsToItsDigits) {
   // It rolls down as well: after a fruit 22 remain.
   CellGrid g = pf::walledGrid();
   g.at(12, 19) = 1;
-  start(LevelHeader{.pointNeeded = 23, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, g);
+  start(LevelHeader{.pointNeeded = 23, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+        g);
   for (int i = 0; i < 45; ++i) tick();
   tick(pf::charKey('6'));
   tick();
@@ -404,7 +463,9 @@ TEST_F(Loop, FruitCounterRollsToItsDigits) {
   EXPECT_EQ(state.unitsRow, 120);
   // The next attempt of kind 1 or 2 starts from where this one stopped.
   finish();
-  dir.writeLevel(1, LevelHeader{.pointNeeded = 23, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, g);
+  dir.writeLevel(
+      1, LevelHeader{.pointNeeded = 23, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+      g);
   setUpLevel(1, 1, score, kTestFiles, state);
   EXPECT_EQ(state.unitsRow, 120);
   EXPECT_EQ(state.tensRow, 120);
@@ -449,7 +510,15 @@ TEST_F(Loop, RandomDrawsComeInTheirFixedOrder) {
   CellGrid g = pf::walledGrid();
   const std::vector<std::pair<int, int>> blocks = {{5, 20}, {5, 21}, {30, 3}, {44, 36}};
   for (const auto& [x, y] : blocks) g.at(x, y) = 22;
-  dir.writeLevel(1, LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({bgPicture})}, g);
+  dir.writeLevel(1,
+                 LevelHeader{.pointNumber = 3,
+                             .pointNeeded = 5,
+                             .pointAdd = 1,
+                             .wormLength = 5,
+                             .startX = 25,
+                             .startY = 19,
+                             .flags = pf::flags({bgPicture})},
+                 g);
 
   // First the draws by hand, in the order of the set-up and the ticks, on the same generator.
   seedRandom(kSeed);
@@ -542,12 +611,16 @@ TEST_F(Loop, HeadLeavingAnOpenGridDies) {
     int16_t px, py;  // the cell outside where the head is drawn
   };
   const Case cases[] = {
-      {1, 19, pf::charKey('4'), 2, 97},    {50, 19, pf::charKey('6'), 257, 97},
-      {25, 1, pf::charKey('8'), 127, 2},   {25, 38, pf::charKey('2'), 127, 197},
+      {1, 19, pf::charKey('4'), 2, 97},
+      {50, 19, pf::charKey('6'), 257, 97},
+      {25, 1, pf::charKey('8'), 127, 2},
+      {25, 38, pf::charKey('2'), 127, 197},
   };
   for (const Case& c : cases) {
     CellGrid open;  // no border at all
-    start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = c.x, .startY = c.y}, open);
+    start(
+        LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = c.x, .startY = c.y},
+        open);
     EXPECT_TRUE(tick(c.key));
     EXPECT_EQ(finish(), PlayDied);
     EXPECT_EQ(getPixel(c.px, c.py, display), pf::kHeadColourBase + 61 - 56);
@@ -568,17 +641,73 @@ TEST_F(Loop, HostileLevelsPlayWithoutHarm) {
   };
   const Case cases[] = {
       {LevelHeader{}, false},
-      {LevelHeader{.pointNumber = 255, .pointNeeded = 255, .pointAdd = 255, .wormLength = 255, .startX = 255, .startY = 255, .flags = 255}, false},
-      {LevelHeader{.pointNumber = 255, .pointNeeded = 255, .pointAdd = 200, .wormLength = 250, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft, wormCanStop})}, true},
-      {LevelHeader{.pointNumber = 1, .pointNeeded = 3, .startX = 25, .startY = 19, .flags = pf::flags({paletteShift})}, true},
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 255, .wormLength = 1, .startX = 10, .startY = 19}, false},
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 100, .wormLength = 198, .startX = 10, .startY = 19, .flags = pf::flags({wormCanStop})}, false},
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 60, .wormLength = 2, .startX = 1, .startY = 1}, false},   // start on the wall
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 51, .startY = 39}, true},   // start just off the grid
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 63, .startY = 39}, true},
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 200, .startY = 100}, true},
+      {LevelHeader{.pointNumber = 255,
+                   .pointNeeded = 255,
+                   .pointAdd = 255,
+                   .wormLength = 255,
+                   .startX = 255,
+                   .startY = 255,
+                   .flags = 255},
+       false},
+      {LevelHeader{.pointNumber = 255,
+                   .pointNeeded = 255,
+                   .pointAdd = 200,
+                   .wormLength = 250,
+                   .startX = 25,
+                   .startY = 19,
+                   .flags = pf::flags({timeLeft, wormCanStop})},
+       true},
+      {LevelHeader{.pointNumber = 1,
+                   .pointNeeded = 3,
+                   .startX = 25,
+                   .startY = 19,
+                   .flags = pf::flags({paletteShift})},
+       true},
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 50,
+                   .pointAdd = 255,
+                   .wormLength = 1,
+                   .startX = 10,
+                   .startY = 19},
+       false},
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 50,
+                   .pointAdd = 100,
+                   .wormLength = 198,
+                   .startX = 10,
+                   .startY = 19,
+                   .flags = pf::flags({wormCanStop})},
+       false},
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 50,
+                   .pointAdd = 60,
+                   .wormLength = 2,
+                   .startX = 1,
+                   .startY = 1},
+       false},  // start on the wall
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 50,
+                   .pointAdd = 1,
+                   .wormLength = 5,
+                   .startX = 51,
+                   .startY = 39},
+       true},  // start just off the grid
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 50,
+                   .pointAdd = 1,
+                   .wormLength = 5,
+                   .startX = 63,
+                   .startY = 39},
+       true},
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 50,
+                   .pointAdd = 1,
+                   .wormLength = 5,
+                   .startX = 200,
+                   .startY = 100},
+       true},
   };
-  const uint16_t route[] = {pf::charKey('6'), pf::charKey('2'), pf::charKey('4'),
+  const uint16_t route[] = {pf::charKey('6'), pf::charKey('2'),     pf::charKey('4'),
                             pf::charKey('8'), pf::extendedKey(151), pf::charKey(' '),
                             pf::charKey(13)};
   for (const Case& c : cases) {
@@ -594,7 +723,13 @@ TEST_F(Loop, HostileLevelsPlayWithoutHarm) {
     EXPECT_LE(state.tensRow, 145);
   }
   // A start outside the grid meets an obstacle at once.
-  start(LevelHeader{.pointNumber = 3, .pointNeeded = 50, .pointAdd = 1, .wormLength = 5, .startX = 200, .startY = 100}, CellGrid{});
+  start(LevelHeader{.pointNumber = 3,
+                    .pointNeeded = 50,
+                    .pointAdd = 1,
+                    .wormLength = 5,
+                    .startX = 200,
+                    .startY = 100},
+        CellGrid{});
   EXPECT_TRUE(tick());
   EXPECT_EQ(finish(), PlayDied);
 }

@@ -65,7 +65,14 @@ TEST(Replay, FixtureRouteCompletesTheSameWayEveryTime) {
   g.at(15, 19) = 1;
   g.at(15, 25) = 2;
   g.at(30, 25) = 1;
-  dir.writeLevel(2, LevelHeader{.pointNumber = 2, .pointNeeded = 3, .pointAdd = 2, .wormLength = 5, .startX = 10, .startY = 19}, g);
+  dir.writeLevel(2,
+                 LevelHeader{.pointNumber = 2,
+                             .pointNeeded = 3,
+                             .pointAdd = 2,
+                             .wormLength = 5,
+                             .startX = 10,
+                             .startY = 19},
+                 g);
 
   const Outcome a = playFixtureRoute(11);
   EXPECT_EQ(a.result, PlayCompleted);
@@ -83,7 +90,9 @@ TEST(Replay, FixtureRouteCompletesTheSameWayEveryTime) {
 TEST(Replay, EscapeQuitsAndDeathRetriesWithoutPauses) {
   pf::Directory dir;
   dir.writeData();
-  dir.writeLevel(1, LevelHeader{.pointNeeded = 3, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, pf::walledGrid());
+  dir.writeLevel(
+      1, LevelHeader{.pointNeeded = 3, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+      pf::walledGrid());
   pf::Machine machine;
   uint8_t level = 1;
   uint16_t score = 5;
@@ -175,8 +184,8 @@ void expectRouteAndReplay(uint8_t n, const PlayFiles& files, uint32_t seed) {
       }
       ended = pf::tickOnce(state, score);
     }
-    ASSERT_TRUE(ended) << "the route finder did not finish level " << int(n) << " in "
-                       << kMaxTicks << " ticks";
+    ASSERT_TRUE(ended) << "the route finder did not finish level " << int(n) << " in " << kMaxTicks
+                       << " ticks";
     eaten = state.eaten;
     const PlayResult result = endAttempt(state, level, score, files);
     played = snapshot(result, score, level);
@@ -208,7 +217,14 @@ TEST(Replay, RouteFinderCompletesAFixtureLevelWithSpawnedFruit) {
   dir.writeData();
   CellGrid g = pf::walledGrid();
   for (int y = 5; y <= 30; ++y) g.at(20, y) = 9;  // a wall to go round
-  dir.writeLevel(1, LevelHeader{.pointNumber = 3, .pointNeeded = 12, .pointAdd = 2, .wormLength = 6, .startX = 10, .startY = 19}, g);
+  dir.writeLevel(1,
+                 LevelHeader{.pointNumber = 3,
+                             .pointNeeded = 12,
+                             .pointAdd = 2,
+                             .wormLength = 6,
+                             .startX = 10,
+                             .startY = 19},
+                 g);
   expectRouteAndReplay(1, kTestFiles, 5);
 }
 

@@ -42,7 +42,14 @@ class LevelSetUp : public ::testing::Test {
     grid.at(10, 10) = 1;
     grid.at(11, 10) = 2;
     grid.at(30, 5) = pf::kHollowTile;
-    dir.writeLevel(1, LevelHeader{.pointNumber = 2, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19}, grid);
+    dir.writeLevel(1,
+                   LevelHeader{.pointNumber = 2,
+                               .pointNeeded = 5,
+                               .pointAdd = 1,
+                               .wormLength = 5,
+                               .startX = 25,
+                               .startY = 19},
+                   grid);
   }
   pf::World world;
   pf::Directory dir;
@@ -120,7 +127,7 @@ TEST_F(LevelSetUp, FullSetUpPausesUnlessAKeyWaits) {
     setUpLevel(3, 1, 0, kTestFiles, state);
     EXPECT_LE(nowMs(), 9 * 48 + 64 * (5 + 15));
     EXPECT_GE(nowMs(), 9 * 48 + 64 * 5);  // the rings keep their pauses
-    EXPECT_FALSE(pc::keyPressed());  // the key was only looked at, then flushed
+    EXPECT_FALSE(pc::keyPressed());       // the key was only looked at, then flushed
   }
 }
 
@@ -135,7 +142,14 @@ TEST_F(LevelSetUp, RetryReusesPictureAndPaletteWithoutPauses) {
   dir.remove("zorpal.pal");
   CellGrid changed = pf::walledGrid();
   changed.at(40, 30) = 7;
-  dir.writeLevel(1, LevelHeader{.pointNumber = 2, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 12, .startY = 12}, changed);
+  dir.writeLevel(1,
+                 LevelHeader{.pointNumber = 2,
+                             .pointNeeded = 5,
+                             .pointAdd = 1,
+                             .wormLength = 5,
+                             .startX = 12,
+                             .startY = 12},
+                 changed);
   fillScreen(0, display);
   fillRect(262, 22, 313, 70, 99, display);
   const double before = nowMs();
@@ -187,7 +201,9 @@ TEST_F(LevelSetUp, CodesPastTheEditorsFollowTheRules) {
   g.at(22, 10) = 59;
   g.at(23, 10) = 60;
   g.at(24, 10) = 255;
-  dir.writeLevel(1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19}, g);
+  dir.writeLevel(
+      1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19},
+      g);
   pc::headless::typeKey(pf::charKey(' '));
   setUpLevel(3, 1, 0, kTestFiles, state);
   EXPECT_EQ(state.grid.at(20, 10), 0);
@@ -221,7 +237,14 @@ TEST_F(LevelSetUp, PaletteFileChosenByTwoFlagsAndInverted) {
                         {pf::flags({invertedPalette, paletteChoice, paletteShift}), 2, true}};
   for (const Case& c : cases) {
     pf::Machine machine;
-    dir.writeLevel(1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = c.flags}, grid);
+    dir.writeLevel(1,
+                   LevelHeader{.pointNeeded = 5,
+                               .pointAdd = 1,
+                               .wormLength = 5,
+                               .startX = 25,
+                               .startY = 19,
+                               .flags = c.flags},
+                   grid);
     pc::headless::typeKey(pf::charKey(' '));
     setUpLevel(2, 1, 0, kTestFiles, state);
     const auto file = pf::paletteBytes(c.file);
@@ -237,13 +260,15 @@ TEST_F(LevelSetUp, ColourBlocksOfTile22AreDrawnPerCell) {
   pf::Machine machine;
   CellGrid g = pf::walledGrid();
   for (int y = 2; y <= 37; ++y) g.at(20, y) = 22;
-  dir.writeLevel(1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19}, g);
+  dir.writeLevel(
+      1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19},
+      g);
   pc::headless::typeKey(pf::charKey(' '));
   setUpLevel(3, 1, 0, kTestFiles, state);
   std::set<int> blocks;
   for (int y = 2; y <= 37; ++y) {
-    const int add = static_cast<uint8_t>(getPixel(102, static_cast<int16_t>(5 * y + 2), backBuffer) -
-                                         pf::obstacleColour(22));
+    const int add = static_cast<uint8_t>(
+        getPixel(102, static_cast<int16_t>(5 * y + 2), backBuffer) - pf::obstacleColour(22));
     ASSERT_EQ(add % 16, 0);
     ASSERT_LT(add / 16, 15);
     blocks.insert(add / 16);
@@ -255,7 +280,14 @@ TEST_F(LevelSetUp, ColourBlocksOfTile22AreDrawnPerCell) {
 TEST_F(LevelSetUp, FireAndWaterStartAnywhereInTheirRanges) {
   pf::Machine machine;
   dir.writeData(pf::World{300, 4, 249});
-  dir.writeLevel(1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({bgPicture})}, pf::walledGrid());  // bgPicture keeps 249
+  dir.writeLevel(1,
+                 LevelHeader{.pointNeeded = 5,
+                             .pointAdd = 1,
+                             .wormLength = 5,
+                             .startX = 25,
+                             .startY = 19,
+                             .flags = pf::flags({bgPicture})},
+                 pf::walledGrid());  // bgPicture keeps 249
   pc::headless::typeKey(pf::charKey(' '));
   setUpLevel(3, 1, 0, kTestFiles, state);
   std::set<int> fire;
@@ -277,7 +309,14 @@ TEST_F(LevelSetUp, FireAndWaterStartAnywhereInTheirRanges) {
 TEST_F(LevelSetUp, TimePanelShowsItsCaption) {
   pf::Machine machine;
   fillScreen(9, display);
-  dir.writeLevel(1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft})}, grid);
+  dir.writeLevel(1,
+                 LevelHeader{.pointNeeded = 5,
+                             .pointAdd = 1,
+                             .wormLength = 5,
+                             .startX = 25,
+                             .startY = 19,
+                             .flags = pf::flags({timeLeft})},
+                 grid);
   setUpLevel(3, 1, 0, kTestFiles, state);
   // The panel is black with lit text in the caption rows; the font lies at (270, 5).
   EXPECT_EQ(getPixel(263, 23, display), 0);
@@ -292,8 +331,16 @@ TEST_F(LevelSetUp, TimePanelShowsItsCaption) {
 
 TEST_F(LevelSetUp, GameAndTestPlayerReadTheirOwnPaths) {
   pf::Machine machine;
-  dir.write("levels\\zorlev.12", pf::levelBytes(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 7, .startY = 8}, grid));
-  dir.write("zorlev.12", pf::levelBytes(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 9, .startY = 10}, grid));
+  dir.write(
+      "levels\\zorlev.12",
+      pf::levelBytes(
+          LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 7, .startY = 8},
+          grid));
+  dir.write(
+      "zorlev.12",
+      pf::levelBytes(
+          LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 9, .startY = 10},
+          grid));
   pc::headless::typeKey(pf::charKey(' '));
   setUpLevel(3, 12, 0, kGameFiles, state);
   EXPECT_EQ(state.header.startX, 7);
@@ -312,14 +359,26 @@ TEST_F(LevelSetUp, MissingOrShortFilesStopWithTheRunTimeError) {
     int code;
   };
   const Case cases[] = {
-      {"zorlev.1", 0, 0, 2},       {"zorlev.1", 1907, 0, 100}, {"zor1.1", 0, 0, 2},
-      {"zor1.1", 64000, 0, 100},   {"zorpal.pal", 0, 0, 2},    {"zorpal.pal", 767, 0, 100},
-      {"zorpfx1.pal", 0, pf::flags({paletteShift}), 2},    {"temp.gly", 0, pf::flags({timeLeft}), 2},
+      {"zorlev.1", 0, 0, 2},
+      {"zorlev.1", 1907, 0, 100},
+      {"zor1.1", 0, 0, 2},
+      {"zor1.1", 64000, 0, 100},
+      {"zorpal.pal", 0, 0, 2},
+      {"zorpal.pal", 767, 0, 100},
+      {"zorpfx1.pal", 0, pf::flags({paletteShift}), 2},
+      {"temp.gly", 0, pf::flags({timeLeft}), 2},
   };
   for (const Case& c : cases) {
     pf::Directory fresh;
     fresh.writeData();
-    fresh.writeLevel(1, LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = c.flags}, grid);
+    fresh.writeLevel(1,
+                     LevelHeader{.pointNeeded = 5,
+                                 .pointAdd = 1,
+                                 .wormLength = 5,
+                                 .startX = 25,
+                                 .startY = 19,
+                                 .flags = c.flags},
+                     grid);
     if (c.size == 0) {
       fresh.remove(c.file);
     } else {
@@ -333,7 +392,9 @@ TEST_F(LevelSetUp, MissingOrShortFilesStopWithTheRunTimeError) {
   pf::Directory fresh;
   fresh.writeData();
   fresh.remove("temp.gly");
-  auto bytes = pf::levelBytes(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19}, grid);
+  auto bytes = pf::levelBytes(
+      LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19},
+      grid);
   bytes.resize(2000, 77);
   fresh.write("zorlev.1", bytes);
   pf::Machine machine;

@@ -42,8 +42,8 @@ class Rules : public ::testing::Test {
   static int shownNumber(int x, int y) {
     int value = 0;
     for (int i = 4; i >= 0; --i) {
-      const uint8_t p = getPixel(static_cast<int16_t>(x + 40 - 10 * i + 3),
-                                 static_cast<int16_t>(y + 4), display);
+      const uint8_t p =
+          getPixel(static_cast<int16_t>(x + 40 - 10 * i + 3), static_cast<int16_t>(y + 4), display);
       const int d = (p - pf::digitPixel(0, 4, 4)) / 10;
       EXPECT_EQ(p, pf::digitPixel(d, 4, 4)) << "no digit at place " << i;
       value = 10 * value + d;
@@ -63,7 +63,8 @@ TEST_F(Rules, DeathTakesTheFruitBackBeforeThePenalty) {
   // (the penalty first would leave 2 - 3, wrapped to 65535).
   CellGrid g = pf::walledGrid();
   for (int x = 11; x <= 13; ++x) g.at(x, 19) = 1;
-  start(LevelHeader{.pointNeeded = 10, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19}, g);
+  start(LevelHeader{.pointNeeded = 10, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+        g);
   score = 0;
   bool ended = tick(pf::charKey('6'));
   for (int i = 0; i < 100 && !ended; ++i) ended = tick();
@@ -77,9 +78,10 @@ TEST_F(Rules, DeathTakesTheFruitBackBeforeThePenalty) {
 TEST_F(Rules, ALongWormStopsAgeingAt199AndKeepsItsTail) {
   // Length 250: no cell ever reaches the length, so the tail stays where it began.
   // The route winds through the field without crossing itself, 281 ticks long.
-  start(LevelHeader{.pointNeeded = 10, .pointAdd = 1, .wormLength = 250, .startX = 2, .startY = 2}, pf::walledGrid());
-  const std::vector<std::pair<char, int>> route = {
-      {'6', 47}, {'2', 35}, {'4', 47}, {'8', 33}, {'6', 45}, {'2', 31}, {'4', 43}};
+  start(LevelHeader{.pointNeeded = 10, .pointAdd = 1, .wormLength = 250, .startX = 2, .startY = 2},
+        pf::walledGrid());
+  const std::vector<std::pair<char, int>> route = {{'6', 47}, {'2', 35}, {'4', 47}, {'8', 33},
+                                                   {'6', 45}, {'2', 31}, {'4', 43}};
   int ticks = 0;
   for (const auto& [key, count] : route) {
     ASSERT_FALSE(tick(pf::charKey(static_cast<uint8_t>(key))));
@@ -112,7 +114,13 @@ TEST_F(Rules, FruitSpawnedUnderTheHeadIsEaten) {
     fy = 1 + Random(36);
     seed = s;
   }
-  start(LevelHeader{.pointNumber = 1, .pointNeeded = 5, .pointAdd = 2, .wormLength = 5, .startX = static_cast<uint8_t>(fx - 1), .startY = static_cast<uint8_t>(fy), .flags = pf::flags({paletteShift})},
+  start(LevelHeader{.pointNumber = 1,
+                    .pointNeeded = 5,
+                    .pointAdd = 2,
+                    .wormLength = 5,
+                    .startX = static_cast<uint8_t>(fx - 1),
+                    .startY = static_cast<uint8_t>(fy),
+                    .flags = pf::flags({paletteShift})},
         pf::walledGrid());
   seedRandom(seed);
   EXPECT_FALSE(tick(pf::charKey('6')));
@@ -127,7 +135,13 @@ TEST_F(Rules, FruitSpawnedUnderTheHeadIsEaten) {
 TEST_F(Rules, TheTimeShownIsThatBeforeTheTickCounts) {
   world.timeLimit = 12;
   dir.writeData(world);
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft})}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5,
+                    .pointAdd = 1,
+                    .wormLength = 5,
+                    .startX = 25,
+                    .startY = 19,
+                    .flags = pf::flags({timeLeft})},
+        pf::walledGrid());
   ASSERT_FALSE(tick());
   EXPECT_EQ(shownNumber(263, 58), 12);
   ASSERT_FALSE(tick(pf::charKey('z')));  // the first key starts the clock
@@ -144,7 +158,8 @@ TEST_F(Rules, TheTimeShownIsThatBeforeTheTickCounts) {
 }
 
 TEST_F(Rules, TheDeathShowsTile62ThenTile61AtTheGamesPace) {
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 3, .startY = 19}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 3, .startY = 19},
+        pf::walledGrid());
   tick(pf::charKey('4'));
   ASSERT_TRUE(tick());  // into the left wall at (1, 19)
   const double diedAt = pc::headless::nowMs();
@@ -164,7 +179,13 @@ TEST_F(Rules, TheDeathShowsTile62ThenTile61AtTheGamesPace) {
 
 TEST_F(Rules, TheSetUpRevealsTheWholeField) {
   // The display starts black: a column or row left unrevealed would differ.
-  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19, .flags = pf::flags({timeLeft})}, pf::walledGrid());
+  start(LevelHeader{.pointNeeded = 5,
+                    .pointAdd = 1,
+                    .wormLength = 5,
+                    .startX = 25,
+                    .startY = 19,
+                    .flags = pf::flags({timeLeft})},
+        pf::walledGrid());
   int differing = 0;
   for (int16_t x = 5; x <= 254; ++x) {
     for (int16_t y = 5; y <= 194; ++y) {

@@ -92,7 +92,11 @@ TEST_F(Screens, MainMenuAfterTheSelectorGlidedToHelp) {
 
 TEST_F(Screens, OptionsAtLevelFiveLeavingWithLoading) {
   uint8_t level = 1;
-  keysAt({{1000, "Right"}, {1100, "Right"}, {1200, "Right"}, {1300, "Right"}, {1400, "Up"},
+  keysAt({{1000, "Right"},
+          {1100, "Right"},
+          {1200, "Right"},
+          {1300, "Right"},
+          {1400, "Up"},
           {1500, "Enter"}});
   menuPalette();
   optionsScreen(level, FrontEnd{"zrvdata\\", 37, runCampaign});

@@ -32,7 +32,8 @@ WorkingDirectory::~WorkingDirectory() {
 ScratchDirectory::ScratchDirectory() {
   std::string pattern = (std::filesystem::temp_directory_path() / "wormtest-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
-    throw std::runtime_error("ScratchDirectory: mkdtemp failed: " + std::string(std::strerror(errno)));
+    throw std::runtime_error("ScratchDirectory: mkdtemp failed: " +
+                             std::string(std::strerror(errno)));
   path_ = pattern;
   previous_ = std::filesystem::current_path();
   std::filesystem::current_path(path_);
@@ -80,7 +81,8 @@ void ScratchDirectory::remove(const std::string& relative) const {
 
 void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "writeFile: cannot write " << name;
 }
 
@@ -127,10 +129,11 @@ std::string describeDifference(const std::vector<uint8_t>& want, const std::vect
     out << "; first pixel (" << firstPixel % 320 << ", " << firstPixel / 320 << "): golden "
         << int(want[firstPixel]) << ", now " << int(got[firstPixel]);
   if (firstEntry >= 0)
-    out << "; first entry " << firstEntry << ": golden (" << int(want[64000 + 3 * firstEntry]) << ", "
-        << int(want[64000 + 3 * firstEntry + 1]) << ", " << int(want[64000 + 3 * firstEntry + 2])
-        << "), now (" << int(got[64000 + 3 * firstEntry]) << ", " << int(got[64000 + 3 * firstEntry + 1])
-        << ", " << int(got[64000 + 3 * firstEntry + 2]) << ")";
+    out << "; first entry " << firstEntry << ": golden (" << int(want[64000 + 3 * firstEntry])
+        << ", " << int(want[64000 + 3 * firstEntry + 1]) << ", "
+        << int(want[64000 + 3 * firstEntry + 2]) << "), now (" << int(got[64000 + 3 * firstEntry])
+        << ", " << int(got[64000 + 3 * firstEntry + 1]) << ", "
+        << int(got[64000 + 3 * firstEntry + 2]) << ")";
   return out.str();
 }
 

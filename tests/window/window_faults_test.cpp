@@ -4,6 +4,7 @@
 // and resized in a storm. Skips when no X server (or no Xvfb) is at hand.
 // gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
 #include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -74,12 +75,14 @@ struct Child {
   }
 
   std::optional<int> waitExit(int timeoutMs) {
-    waitFor([&] {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid)
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return exitCode.has_value();
-    }, timeoutMs);
+    waitFor(
+        [&] {
+          int status = 0;
+          if (::waitpid(pid, &status, WNOHANG) == pid)
+            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+          return exitCode.has_value();
+        },
+        timeoutMs);
     return exitCode;
   }
 };
@@ -184,8 +187,8 @@ TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
     const char* mode;
     int signal;
   };
-  const Case cases[] = {{"picture", SIGTERM}, {"keys", SIGKILL}, {"mouse", SIGTERM},
-                        {"picture", SIGKILL}};
+  const Case cases[] = {
+      {"picture", SIGTERM}, {"keys", SIGKILL}, {"mouse", SIGTERM}, {"picture", SIGKILL}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + (c.signal == SIGKILL ? ", SIGKILL" : ", SIGTERM"));
     const std::string display = spareDisplay();
@@ -194,10 +197,12 @@ TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
     startChild(server, {"Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
                "/dev/null");
     Display* probeDisplay = nullptr;
-    waitFor([&] {
-      probeDisplay = XOpenDisplay(display.c_str());
-      return probeDisplay != nullptr || server.waitExit(0);
-    }, 10000);
+    waitFor(
+        [&] {
+          probeDisplay = XOpenDisplay(display.c_str());
+          return probeDisplay != nullptr || server.waitExit(0);
+        },
+        10000);
     ASSERT_NE(probeDisplay, nullptr) << "the private Xvfb on " << display << " did not start";
     XCloseDisplay(probeDisplay);
 
@@ -224,7 +229,8 @@ class WindowFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    if (display_ == nullptr)
+      GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
     XSetErrorHandler(ignoreXError);
   }
   void TearDown() override {
@@ -319,10 +325,13 @@ TEST_F(WindowFaults, MinimisingRestoringAndAResizeStormChangeNothing) {
   // The same picture as before, once the window has settled.
   std::optional<std::vector<unsigned long>> after;
   int aw = 0, ah = 0;
-  EXPECT_TRUE(waitFor([&] {
-    after = grab(display_, window_, aw, ah);
-    return after && aw == w && ah == h && *after == *before;
-  }, 5000)) << "the picture differs after the storm";
+  EXPECT_TRUE(waitFor(
+      [&] {
+        after = grab(display_, window_, aw, ah);
+        return after && aw == w && ah == h && *after == *before;
+      },
+      5000))
+      << "the picture differs after the storm";
 
   // And the program read exactly what was typed, nothing more.
   ASSERT_EQ(testsupport::xdotool("key b Escape"), 0);

@@ -104,7 +104,10 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   g_ready = argv[3];
   if (argc > 4) g_out = argv[4];
-  pc::ProgramEntry entry = mode == "picture" ? pictureBody : mode == "keys" ? keysBody : mode == "mouse" ? mouseBody : nullptr;
+  pc::ProgramEntry entry = mode == "picture" ? pictureBody
+                           : mode == "keys"  ? keysBody
+                           : mode == "mouse" ? mouseBody
+                                             : nullptr;
   if (entry == nullptr || (mode != "picture" && g_out.empty())) {
     std::fprintf(stderr, "window_probe: unknown mode or missing output file\n");
     return 64;

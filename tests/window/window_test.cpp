@@ -4,6 +4,7 @@
 // display skips when no X server can be reached.
 // gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
 #include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
@@ -16,8 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -116,7 +117,6 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
-
 // A picture of a window's contents.
 struct Shot {
   int width = 0, height = 0;
@@ -145,7 +145,8 @@ std::optional<Shot> grab(Display* d, Window w) {
   XWindowAttributes attrs{};
   const int errorsBefore = g_xErrors;
   if (XGetWindowAttributes(d, w, &attrs) == 0) return std::nullopt;
-  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
+  XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(attrs.width),
+                            static_cast<unsigned>(attrs.height), AllPlanes, ZPixmap);
   XSync(d, False);
   if (image == nullptr || g_xErrors != errorsBefore) {
     if (image != nullptr) XDestroyImage(image);
@@ -155,11 +156,13 @@ std::optional<Shot> grab(Display* d, Window w) {
   shot.width = attrs.width;
   shot.height = attrs.height;
   shot.pixels.reserve(static_cast<size_t>(attrs.width * attrs.height));
-  const int rs = maskShift(image->red_mask), gs = maskShift(image->green_mask), bs = maskShift(image->blue_mask);
+  const int rs = maskShift(image->red_mask), gs = maskShift(image->green_mask),
+            bs = maskShift(image->blue_mask);
   for (int y = 0; y < attrs.height; ++y)
     for (int x = 0; x < attrs.width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
-      shot.pixels.push_back({static_cast<int>((p & image->red_mask) >> rs), static_cast<int>((p & image->green_mask) >> gs),
+      shot.pixels.push_back({static_cast<int>((p & image->red_mask) >> rs),
+                             static_cast<int>((p & image->green_mask) >> gs),
                              static_cast<int>((p & image->blue_mask) >> bs)});
     }
   XDestroyImage(image);
@@ -191,13 +194,13 @@ bool pointerVisible(Display* d) {
   return visible;
 }
 
-
 // A probe in its own window, with a connection to the X server to look at it.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    if (display_ == nullptr)
+      GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
     XSetErrorHandler(countXError);
     char pattern[] = "/tmp/window_test.XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -205,7 +208,8 @@ class WindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (HasFailure() && !dir_.empty()) std::cerr << "the probe's standard error:\n" << readFile(dir_ + "/stderr");
+    if (HasFailure() && !dir_.empty())
+      std::cerr << "the probe's standard error:\n" << readFile(dir_ + "/stderr");
     if (display_ != nullptr) XCloseDisplay(display_);
     if (!dir_.empty()) std::system(("rm -rf " + dir_).c_str());
   }
@@ -216,9 +220,11 @@ class WindowTest : public ::testing::Test {
     std::vector<std::string> args{mode, title_, dir_ + "/ready"};
     if (mode != "picture") args.push_back(dir_ + "/out");
     startProbe(child_, args, dir_ + "/stderr");
-    ASSERT_TRUE(waitFor([&] { return fileExists(dir_ + "/ready") || child_.waitExit(0).has_value(); }, 10000))
+    ASSERT_TRUE(waitFor(
+        [&] { return fileExists(dir_ + "/ready") || child_.waitExit(0).has_value(); }, 10000))
         << "the probe did not show its picture";
-    ASSERT_FALSE(child_.exitCode.has_value()) << "the probe ended early: " << readFile(dir_ + "/stderr");
+    ASSERT_FALSE(child_.exitCode.has_value())
+        << "the probe ended early: " << readFile(dir_ + "/stderr");
     window_ = testsupport::findWindowByName(display_, DefaultRootWindow(display_), title_);
     ASSERT_NE(window_, 0u) << "no window titled " << title_;
   }
@@ -232,10 +238,12 @@ class WindowTest : public ::testing::Test {
 
   std::optional<Shot> shotOfSize(int w, int h) {
     std::optional<Shot> shot;
-    waitFor([&] {
-      shot = grab(display_, window_);
-      return shot && shot->width == w && shot->height == h;
-    }, 5000);
+    waitFor(
+        [&] {
+          shot = grab(display_, window_);
+          return shot && shot->width == w && shot->height == h;
+        },
+        5000);
     return shot;
   }
 
@@ -284,26 +292,29 @@ TEST_F(WindowTest, PictureFillsDefaultWindowWithScaledColoursAndClosingEndsWithZ
 TEST_F(WindowTest, ResizedWindowLetterboxesAtFourToThree) {
   start("picture");
   struct Case {
-    int w, h;       // window
+    int w, h;          // window
     int x, y, pw, ph;  // where the picture must be
   };
   const Case cases[] = {
-      {1200, 600, 200, 0, 800, 600},   // wide: bars left and right
-      {800, 900, 0, 150, 800, 600},    // tall: bars above and below
-      {640, 480, 0, 0, 640, 480},      // 4:3 again: no bars
+      {1200, 600, 200, 0, 800, 600},  // wide: bars left and right
+      {800, 900, 0, 150, 800, 600},   // tall: bars above and below
+      {640, 480, 0, 0, 640, 480},     // 4:3 again: no bars
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     // At the screen's corner, so that the whole window can be read back.
-    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(c.w), static_cast<unsigned>(c.h));
+    XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(c.w),
+                      static_cast<unsigned>(c.h));
     XSync(display_, False);
     std::optional<Shot> shot;
     // Redrawn after the resize: the picture's corner pixel has its colour.
-    const bool redrawn = waitFor([&] {
-      shot = grab(display_, window_);
-      return shot && shot->width == c.w && shot->height == c.h && shot->at(c.x + c.pw - 1, c.y + c.ph - 1) == kWhite &&
-             shot->at(c.x, c.y) == kRed;
-    }, 5000);
+    const bool redrawn = waitFor(
+        [&] {
+          shot = grab(display_, window_);
+          return shot && shot->width == c.w && shot->height == c.h &&
+                 shot->at(c.x + c.pw - 1, c.y + c.ph - 1) == kWhite && shot->at(c.x, c.y) == kRed;
+        },
+        5000);
     ASSERT_TRUE(redrawn) << "no redraw at the new size";
     expectBands(*shot, c.x, c.y, c.pw, c.ph);
     if (c.x > 0) {
@@ -333,7 +344,7 @@ TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
   start("keys");
   focus();
   struct Case {
-    const char* xdotool;   // arguments after "xdotool"
+    const char* xdotool;     // arguments after "xdotool"
     std::vector<int> bytes;  // what readKey returns
   };
   const Case cases[] = {
@@ -374,11 +385,13 @@ TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
     ASSERT_EQ(testsupport::xdotool(c.xdotool), 0) << "xdotool " << c.xdotool;
     expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
     // One case at a time, so that a wrong or missing keystroke is easy to name.
-    const bool arrived = waitFor([&] { return numbersIn(readFile(dir_ + "/out")).size() >= expected.size(); }, 3000);
+    const bool arrived =
+        waitFor([&] { return numbersIn(readFile(dir_ + "/out")).size() >= expected.size(); }, 3000);
     const std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
     ASSERT_TRUE(arrived) << "xdotool " << c.xdotool << ": no keystroke";
     // The keystrokes of this case, for a readable message.
-    const std::vector<int> tail(got.begin() + static_cast<long>(expected.size() - c.bytes.size()), got.end());
+    const std::vector<int> tail(got.begin() + static_cast<long>(expected.size() - c.bytes.size()),
+                                got.end());
     ASSERT_EQ(tail, c.bytes) << "xdotool " << c.xdotool;
   }
   ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
@@ -405,7 +418,8 @@ TEST_F(WindowTest, HeldKeyRepeatsAtThePcRate) {
   for (int c : got) EXPECT_EQ(c, 98);
   const int expectedCount = 1 + static_cast<int>((heldMs - 500.0) / (1000.0 / 10.9)) + 1;
   EXPECT_GE(static_cast<int>(got.size()), 9);
-  EXPECT_LE(static_cast<int>(got.size()), std::max(10, expectedCount + 1)) << "held " << heldMs << " ms";
+  EXPECT_LE(static_cast<int>(got.size()), std::max(10, expectedCount + 1))
+      << "held " << heldMs << " ms";
 }
 
 TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
@@ -414,26 +428,37 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
   const std::string win = std::to_string(window_);
   // Window 960 x 720: picture pixel (x / 3, y / 3.6), x doubled by the driver.
   ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " 480 360"), 0);
-  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("0 320 100\n") != std::string::npos; }, 3000))
+  ASSERT_TRUE(waitFor(
+      [&] { return readFile(dir_ + "/out").find("0 320 100\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
   ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " 959 719"), 0);
-  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("0 638 199\n") != std::string::npos; }, 3000))
+  ASSERT_TRUE(waitFor(
+      [&] { return readFile(dir_ + "/out").find("0 638 199\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
   ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " 0 0 mousedown 1"), 0);
-  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("1 0 0\n") != std::string::npos; }, 3000))
+  ASSERT_TRUE(
+      waitFor([&] { return readFile(dir_ + "/out").find("1 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
   ASSERT_EQ(testsupport::xdotool("mouseup 1 mousedown 3"), 0);
-  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("2 0 0\n") != std::string::npos; }, 3000))
+  ASSERT_TRUE(
+      waitFor([&] { return readFile(dir_ + "/out").find("2 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
   ASSERT_EQ(testsupport::xdotool("mouseup 3 mousedown 2"), 0);
-  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("4 0 0\n") != std::string::npos; }, 3000))
+  ASSERT_TRUE(
+      waitFor([&] { return readFile(dir_ + "/out").find("4 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
   ASSERT_EQ(testsupport::xdotool("mouseup 2"), 0);
-  ASSERT_TRUE(waitFor([&] { return readFile(dir_ + "/out").rfind("0 0 0\n") > readFile(dir_ + "/out").rfind("4 0 0\n"); }, 3000));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return readFile(dir_ + "/out").rfind("0 0 0\n") > readFile(dir_ + "/out").rfind("4 0 0\n");
+      },
+      3000));
   // A click quicker than the program's polling is still seen once.
   const size_t beforeClick = readFile(dir_ + "/out").size();
   ASSERT_EQ(testsupport::xdotool("click 1"), 0);
-  EXPECT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find("1 0 0\n", beforeClick) != std::string::npos; }, 3000))
+  EXPECT_TRUE(waitFor(
+      [&] { return readFile(dir_ + "/out").find("1 0 0\n", beforeClick) != std::string::npos; },
+      3000))
       << readFile(dir_ + "/out").substr(beforeClick);
 
   // Letterboxed in 1200 x 600 (picture at x 200..999): the mapping follows the
@@ -441,22 +466,30 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
   // hidden over the picture only (the probe asks for that, as the editor does).
   XMoveResizeWindow(display_, window_, 0, 0, 1200, 600);
   XSync(display_, False);
-  ASSERT_TRUE(waitFor([&] {
-    std::optional<Shot> shot = grab(display_, window_);
-    return shot && shot->width == 1200 && shot->at(200, 0) == kRed && shot->at(199, 0) == kBlack;
-  }, 5000));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        std::optional<Shot> shot = grab(display_, window_);
+        return shot && shot->width == 1200 && shot->at(200, 0) == kRed &&
+               shot->at(199, 0) == kBlack;
+      },
+      5000));
   struct Case {
     int x, y;
     const char* state;
     bool pointerShown;
   };
-  const Case cases[] = {{600, 0, "0 320 0\n", false}, {50, 300, "0 0 100\n", true}, {1100, 599, "0 638 199\n", true},
+  const Case cases[] = {{600, 0, "0 320 0\n", false},
+                        {50, 300, "0 0 100\n", true},
+                        {1100, 599, "0 638 199\n", true},
                         {600, 300, "0 320 100\n", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     const size_t before = readFile(dir_ + "/out").size();
-    ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " " + std::to_string(c.x) + " " + std::to_string(c.y)), 0);
-    EXPECT_TRUE(waitFor([&] { return readFile(dir_ + "/out").find(c.state, before) != std::string::npos; }, 3000))
+    ASSERT_EQ(testsupport::xdotool("mousemove --window " + win + " " + std::to_string(c.x) + " " +
+                                   std::to_string(c.y)),
+              0);
+    EXPECT_TRUE(waitFor(
+        [&] { return readFile(dir_ + "/out").find(c.state, before) != std::string::npos; }, 3000))
         << readFile(dir_ + "/out").substr(before);
     EXPECT_TRUE(waitFor([&] { return pointerVisible(display_) == c.pointerShown; }, 3000))
         << (c.pointerShown ? "hidden over a bar" : "shown over the picture");
@@ -471,16 +504,19 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
 bool awaitFullScreenRequest(Display* d, Window w, bool enter, int timeoutMs) {
   const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
   const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-  return waitFor([&] {
-    while (XPending(d) > 0) {
-      XEvent e{};
-      XNextEvent(d, &e);
-      if (e.type == ClientMessage && e.xclient.window == w && e.xclient.message_type == state &&
-          (static_cast<Atom>(e.xclient.data.l[1]) == fullscreen || static_cast<Atom>(e.xclient.data.l[2]) == fullscreen))
-        return e.xclient.data.l[0] == (enter ? 1 : 0);
-    }
-    return false;
-  }, timeoutMs);
+  return waitFor(
+      [&] {
+        while (XPending(d) > 0) {
+          XEvent e{};
+          XNextEvent(d, &e);
+          if (e.type == ClientMessage && e.xclient.window == w && e.xclient.message_type == state &&
+              (static_cast<Atom>(e.xclient.data.l[1]) == fullscreen ||
+               static_cast<Atom>(e.xclient.data.l[2]) == fullscreen))
+            return e.xclient.data.l[0] == (enter ? 1 : 0);
+        }
+        return false;
+      },
+      timeoutMs);
 }
 
 TEST_F(WindowTest, AltEnterTogglesFullScreen) {
@@ -492,23 +528,29 @@ TEST_F(WindowTest, AltEnterTogglesFullScreen) {
   const int screenH = DisplayHeight(display_, DefaultScreen(display_));
 
   ASSERT_EQ(testsupport::xdotool("key alt+Return"), 0);
-  ASSERT_TRUE(awaitFullScreenRequest(display_, window_, true, 3000)) << "no request for the full screen";
-  XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(screenW), static_cast<unsigned>(screenH));
+  ASSERT_TRUE(awaitFullScreenRequest(display_, window_, true, 3000))
+      << "no request for the full screen";
+  XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(screenW),
+                    static_cast<unsigned>(screenH));
   XSync(display_, False);
   // The whole screen holds the largest 4:3 picture (1280 x 960 on 1280 x 1024).
   const int ph = screenW * 3 / 4 <= screenH ? screenW * 3 / 4 : screenH;
   const int pw = ph * 4 / 3;
   const int px = (screenW - pw) / 2, py = (screenH - ph) / 2;
   std::optional<Shot> shot;
-  ASSERT_TRUE(waitFor([&] {
-    shot = grab(display_, window_);
-    return shot && shot->width == screenW && shot->height == screenH && shot->at(px, py) == kRed &&
-           shot->at(px + pw - 1, py + ph - 1) == kWhite;
-  }, 5000)) << "no picture on the full screen";
+  ASSERT_TRUE(waitFor(
+      [&] {
+        shot = grab(display_, window_);
+        return shot && shot->width == screenW && shot->height == screenH &&
+               shot->at(px, py) == kRed && shot->at(px + pw - 1, py + ph - 1) == kWhite;
+      },
+      5000))
+      << "no picture on the full screen";
   expectBands(*shot, px, py, pw, ph);
 
   ASSERT_EQ(testsupport::xdotool("key alt+Return"), 0);
-  EXPECT_TRUE(awaitFullScreenRequest(display_, window_, false, 3000)) << "no request to leave the full screen";
+  EXPECT_TRUE(awaitFullScreenRequest(display_, window_, false, 3000))
+      << "no request to leave the full screen";
   sendClose(display_, window_);
   EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
 }

@@ -24,7 +24,8 @@ constexpr uint64_t kGap = 30000;
 
 std::vector<pc::headless::ScriptEvent> keysEvery(const std::vector<std::string>& names) {
   std::vector<pc::headless::ScriptEvent> events;
-  for (size_t i = 0; i < names.size(); ++i) events.push_back(story::keyAt((i + 1) * kGap, names[i]));
+  for (size_t i = 0; i < names.size(); ++i)
+    events.push_back(story::keyAt((i + 1) * kGap, names[i]));
   return events;
 }
 
@@ -82,7 +83,10 @@ TEST(Campaign, completingLevel39ShowsTheEndingAndReturnsToLevelOne) {
 // Above level 1 the frame picture is on the display before the briefing begins;
 // at level 1 the scene starts from what the display held. Escape keeps the level.
 TEST(Campaign, framePictureFirstAboveLevelOneAndEscapeKeepsTheLevel) {
-  struct Case { uint8_t start; uint8_t cornerAtStart; };
+  struct Case {
+    uint8_t start;
+    uint8_t cornerAtStart;
+  };
   for (Case c : {Case{1, 0}, Case{2, story::kFrameColour}, Case{17, story::kFrameColour}}) {
     GameDirectory dir;
     dir.writeLevel(c.start);

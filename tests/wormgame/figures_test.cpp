@@ -35,7 +35,8 @@ TEST(WormFigure, ringedHeadOfRadius12HasPupilsAndMouthWhereTheHeadSizesPutThem) 
   int darkened = 0;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const bool nearEye = std::abs(y - 80) <= 3 && (std::abs(x - 155) <= 3 || std::abs(x - 165) <= 3);
+      const bool nearEye =
+          std::abs(y - 80) <= 3 && (std::abs(x - 155) <= 3 || std::abs(x - 165) <= 3);
       if (nearEye) continue;
       const int j = y - 88;
       const bool inMouth = j >= 0 && j <= 2 && x >= 152 + j && x <= 168 - j;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "gfxcore/figures.h"
@@ -39,8 +39,8 @@ TEST(Briefing, levelsWithoutOneReturnAtOnceAndDrawNothing) {
   GameDirectory dir;
   dir.remove("zrvdata/temp.gly");  // a briefing that read the font would stop the run
   Machine machine;
-  for (int level : {3, 6, 10, 11, 14, 15, 17, 18, 20, 22, 23, 24, 25, 26, 28, 30, 31, 33, 35, 36,
-                    39, 40}) {
+  for (int level :
+       {3, 6, 10, 11, 14, 15, 17, 18, 20, 22, 23, 24, 25, 26, 28, 30, 31, 33, 35, 36, 39, 40}) {
     EXPECT_EQ(pc::headless::exitCodeOf([&] { showBriefing(static_cast<uint8_t>(level)); }), -1)
         << level;
   }
@@ -90,7 +90,11 @@ TEST(Briefing, otherLevelsLeanTheirWormByARandomAmountWithinTheirBound) {
 // colours of its lines, and their length in typing time (100 ms a character).
 TEST(Briefing, eachStandardBriefingDrawsItsFigureAndTypesItsLinesInTheirRowsAndColours) {
   enum Style { Ringed, Round, Cone };
-  struct Line { int y; uint8_t colour; int length; };
+  struct Line {
+    int y;
+    uint8_t colour;
+    int length;
+  };
   struct Row {
     uint8_t level;
     Style style;
@@ -121,17 +125,22 @@ TEST(Briefing, eachStandardBriefingDrawsItsFigureAndTypesItsLinesInTheirRowsAndC
       Machine machine({}, seed);
       seedRandom(seed);
       const int amplitude =
-          row.bound == 0 ? -10 : static_cast<int>(Random(static_cast<uint16_t>(2 * row.bound + 1))) - row.bound;
+          row.bound == 0
+              ? -10
+              : static_cast<int>(Random(static_cast<uint16_t>(2 * row.bound + 1))) - row.bound;
       seedRandom(seed);
       showBriefing(row.level);
       std::vector<uint8_t> figure(65536, 0);
       const auto a = static_cast<int16_t>(amplitude);
       switch (row.style) {
-        case Ringed: drawWormRinged(125, 84, 12, 5, 100, a, row.body, row.eyes, figure.data()); break;
+        case Ringed:
+          drawWormRinged(125, 84, 12, 5, 100, a, row.body, row.eyes, figure.data());
+          break;
         case Round: drawWormRound(125, 84, 12, 5, 100, a, row.body, row.eyes, figure.data()); break;
         case Cone: drawWormCone(125, 84, 12, 5, 100, a, row.body, row.eyes, figure.data()); break;
       }
-      const std::string where = "level " + std::to_string(row.level) + " seed " + std::to_string(seed);
+      const std::string where =
+          "level " + std::to_string(row.level) + " seed " + std::to_string(seed);
       // Each pixel is the figure's, or the colour of a line whose rows and columns hold
       // it (bold glyphs reach one pixel right and below).
       std::vector<int> lit(row.lines.size(), 0);
@@ -162,7 +171,10 @@ TEST(Briefing, eachStandardBriefingDrawsItsFigureAndTypesItsLinesInTheirRowsAndC
 }
 
 TEST(Briefing, captionLevelsWriteOneLineAtRow33WithoutTyping) {
-  struct Case { uint8_t level; uint8_t colour; };
+  struct Case {
+    uint8_t level;
+    uint8_t colour;
+  };
   for (Case c : {Case{7, 90}, Case{38, 100}}) {
     GameDirectory dir;
     Machine machine;
@@ -186,7 +198,10 @@ TEST(Briefing, aKeyPressedWhileTypingSilencesTheRemainingLines) {
 }
 
 TEST(Briefing, missingFontPaletteOrFramePictureStopsWithError2) {
-  struct Case { const char* file; uint8_t level; };
+  struct Case {
+    const char* file;
+    uint8_t level;
+  };
   for (Case c : {Case{"zrvdata/temp.gly", 2}, Case{"zrvdata/temp.gly", 38},
                  Case{"zrvdata/zorpal.pal", 1}, Case{"zrvdata/temp.tmp", 1}}) {
     GameDirectory dir;
@@ -220,7 +235,8 @@ TEST(Briefing, firstMissionSceneTypesEachLineByItsOwnWormThenShowsTheFramePictur
     EXPECT_GT(countColour(raw.data(), colour, 0, y, 319, y + 8), 0) << k;
     for (int other = -2; other <= 2; ++other) {
       if (other == k) continue;
-      EXPECT_EQ(countColour(raw.data(), static_cast<uint8_t>(188 + 16 * other), 0, y, 319, y + 8), 0);
+      EXPECT_EQ(countColour(raw.data(), static_cast<uint8_t>(188 + 16 * other), 0, y, 319, y + 8),
+                0);
     }
   }
   // The backdrop is pattern 1 over 62: at (0, 0) it is (99 + 159) mod 4 + 62.
@@ -362,7 +378,8 @@ TEST(Ending, typesFiveLinesOverCaptionsGroundAndTwoWorms) {
 
 TEST(Ending, aKeyDuringTheFirstLineSilencesTheOtherFour) {
   const EndingRun silent = runEnding({}, true);
-  const EndingRun cut = runEnding({story::keyAt(static_cast<uint64_t>(silent.ms) + 50, "a")}, false);
+  const EndingRun cut =
+      runEnding({story::keyAt(static_cast<uint64_t>(silent.ms) + 50, "a")}, false);
   EXPECT_DOUBLE_EQ(cut.ms - silent.ms, 2500.0);  // "you are probably the best"
   for (int y = 0; y < 200; ++y) {
     if (y >= 10 && y <= 18) continue;
@@ -432,7 +449,8 @@ TEST(Welcome, firstFrameShowsTheLandscapeAndTheSmallWormLeaningByTwo) {
   std::vector<uint8_t> other(expected);
   drawWormRound(160, 56, 5, 4, 1, 2, 59, 97, expected.data());
   drawWormRound(160, 56, 5, 4, 1, 5, 59, 97, other.data());
-  ASSERT_FALSE(sameRows(expected.data(), other.data(), 0, 199));  // a lean of 5 would look different
+  ASSERT_FALSE(
+      sameRows(expected.data(), other.data(), 0, 199));  // a lean of 5 would look different
   for (int y = 0; y < 200; ++y) {
     ASSERT_TRUE(sameRows(shown.data(), expected.data(), y, y)) << "row " << y;
   }
@@ -443,7 +461,8 @@ TEST(Welcome, aKeyBeforeTheGreetingSilencesItAndIsDiscarded) {
   Machine machine({story::keyAt(10, "a")});
   welcomeScreen();
   // Colour 10 can occur in the worm's dark mouth inside the window, never outside it.
-  EXPECT_EQ(countColour(display, 10, 0, 0, 129, 199) + countColour(display, 10, 191, 0, 319, 199), 0);
+  EXPECT_EQ(countColour(display, 10, 0, 0, 129, 199) + countColour(display, 10, 191, 0, 319, 199),
+            0);
   EXPECT_FALSE(pc::keyPressed());
 }
 

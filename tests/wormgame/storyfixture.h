@@ -17,8 +17,8 @@
 
 namespace story {
 
-inline constexpr uint8_t kFrameColour = 77;   // every pixel of the fixture's temp.tmp
-inline constexpr uint8_t kWorldColour = 50;   // every pixel of the fixture's world picture
+inline constexpr uint8_t kFrameColour = 77;  // every pixel of the fixture's temp.tmp
+inline constexpr uint8_t kWorldColour = 50;  // every pixel of the fixture's world picture
 
 // The BIOS word of a key as the script names it ("Alt+Up", "Right", "Esc", "a").
 uint16_t key(const std::string& name);

@@ -39,10 +39,10 @@ TEST_P(FlashPatch, changesExactlyTheNarrowingBandBelowTheHead) {
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const int j = y - (fy + c.drop);
-      const bool inPatch = j >= 0 && j <= c.rows && x >= fx - c.halfWidth + j &&
-                           x <= fx + c.halfWidth - j;
-      ASSERT_EQ(display[y * 320 + x], inPatch ? 229 : 250) << "size " << c.size << " at " << x
-                                                            << "," << y;
+      const bool inPatch =
+          j >= 0 && j <= c.rows && x >= fx - c.halfWidth + j && x <= fx + c.halfWidth - j;
+      ASSERT_EQ(display[y * 320 + x], inPatch ? 229 : 250)
+          << "size " << c.size << " at " << x << "," << y;
     }
   }
 }

@@ -59,9 +59,12 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
     if (level == 39) endingStarts = t;
     t += 30000;
   }
-  lines.emplace_back(secretStarts - 1000, std::string("snap ").append((work / "level4.raw").string()));
-  lines.emplace_back(secretStarts + 2500, std::string("snap ").append((work / "secret.raw").string()));
-  lines.emplace_back(endingStarts + 4000, std::string("snap ").append((work / "ending.raw").string()));
+  lines.emplace_back(secretStarts - 1000,
+                     std::string("snap ").append((work / "level4.raw").string()));
+  lines.emplace_back(secretStarts + 2500,
+                     std::string("snap ").append((work / "secret.raw").string()));
+  lines.emplace_back(endingStarts + 4000,
+                     std::string("snap ").append((work / "ending.raw").string()));
   lines.emplace_back(endingStarts + 40000, "key Esc");
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -101,9 +101,27 @@ TEST_F(TestRunTest, EscapeLeavesALevelThatKillsInItsFirstTick) {
     uint16_t before;  // a key typed 50 ms before the Escape, 0: none
   };
   const Case cases[] = {
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 1, .startY = 10}, 0},
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 60, .startY = 10}, 0},
-      {LevelHeader{.pointNumber = 3, .pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 200, .startY = 200}, 0},
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 5,
+                   .pointAdd = 1,
+                   .wormLength = 5,
+                   .startX = 1,
+                   .startY = 10},
+       0},
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 5,
+                   .pointAdd = 1,
+                   .wormLength = 5,
+                   .startX = 60,
+                   .startY = 10},
+       0},
+      {LevelHeader{.pointNumber = 3,
+                   .pointNeeded = 5,
+                   .pointAdd = 1,
+                   .wormLength = 5,
+                   .startX = 200,
+                   .startY = 200},
+       0},
       {needsFruit(), extendedKey(playfixture::kScanLeft)},  // into the wall
   };
   for (const Case& c : cases) {
@@ -185,9 +203,9 @@ TEST_F(TestProgramTest, OptionsBoundTheLevelByTheCount) {
   directory_.writeLevel(2, doneAtOnce(), playfixture::walledGrid());
   const uint16_t down = extendedKey(playfixture::kScanDown);
   const uint16_t right = charKey('6');
-  const auto result = runProgram({key(5000, down), key(5100, kEnter), key(8000, right),
-                                  key(8010, right), key(8020, right), key(8030, kEnter),
-                                  key(20000, kEnter), key(60000, kEscape)});
+  const auto result =
+      runProgram({key(5000, down), key(5100, kEnter), key(8000, right), key(8010, right),
+                  key(8020, right), key(8030, kEnter), key(20000, kEnter), key(60000, kEscape)});
   EXPECT_EQ(result.exitCode, 0) << result.message;
 }
 

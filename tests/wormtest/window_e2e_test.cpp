@@ -4,6 +4,7 @@
 // can be reached or the data directory has not been built.
 // gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
 #include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -40,8 +41,6 @@ std::string readText(const std::string& path) {
 }
 
 void pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -85,14 +84,16 @@ class WormtestWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr) GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    if (display_ == nullptr)
+      GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
     XSetErrorHandler(ignoreXError);
     for (const char* f : {"mapedit.dat", "temp.gly", "temp.tmp", "zorpal.pal", "zorlev.1"})
       if (!exists(std::string(WORM_DATA_DIR) + "/" + f))
         GTEST_SKIP() << WORM_DATA_DIR << "/" << f
                      << " is missing: build the gamedata target with the editor's levels";
     if (!exists(WORMTEST_PATH)) GTEST_SKIP() << WORMTEST_PATH << " has not been built";
-    if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    if (std::system("xdotool version >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "xdotool is not installed";
     errPath_ = "/tmp/wormtest_window." + std::to_string(::getpid()) + ".err";
   }
 
@@ -167,24 +168,24 @@ TEST_F(WormtestWindow, EveryMenuEntryThenPlayAndOutWithExitCodeZero) {
   std::printf("menu idle CPU: %.1f %% of one core\n", idleShare * 100);
 
   key("Down");
-  key("Return", 1000);   // options
+  key("Return", 1000);  // options
   key("Right");
   key("Up");
-  key("Return", 3500);   // the menu again
+  key("Return", 3500);  // the menu again
   key("Down");
   key("Down");
-  key("Return", 800);    // help
+  key("Return", 800);  // help
   key("Return", 500);
   key("Return", 500);
   key("Return", 3500);
   key("Down");
   key("Down");
   key("Down");
-  key("Return", 800);    // about
+  key("Return", 800);  // about
   key("Down", 3500);
   ASSERT_TRUE(running()) << readText(errPath_);
 
-  key("Return", 3000);   // start game: the wipe, then the level's set-up
+  key("Return", 3000);  // start game: the wipe, then the level's set-up
   // Play has begun when the picture, now unlike the menu's, holds still (but for
   // the palette's flicker) for two seconds.
   std::optional<std::vector<unsigned long>> play = grab(display_, window);

@@ -53,15 +53,15 @@ Cell helpCell(Font& font, const Palette& wave, bool about) {
   Screen s = blankScreen(0);
   std::vector<std::string> lines(std::begin(kGlyphLines), std::end(kGlyphLines));
   if (about) {
-    for (const char* t : {"made by the zorvik project", "in the year 2000.", "you can shre this game.",
-                          "contcat me by email:", "zorvik%example.com", "worm%example.org",
-                          "at zorvik%example.com", "or worm%example.org"})
+    for (const char* t : {"made by the zorvik project", "in the year 2000.",
+                          "you can shre this game.", "contcat me by email:", "zorvik%example.com",
+                          "worm%example.org", "at zorvik%example.com", "or worm%example.org"})
       lines.emplace_back(t);
   } else {
-    for (const char* t : {"keys", "arows&move the worm.", "space&in some levels",
-                          "enter&skip level", "for 350 points.", "esc&exit the game.",
-                          "must use debug then save.", "enter zrvdata dirctory",
-                          "by incrising the delay", "in the 80s it could"})
+    for (const char* t :
+         {"keys", "arows&move the worm.", "space&in some levels", "enter&skip level",
+          "for 350 points.", "esc&exit the game.", "must use debug then save.",
+          "enter zrvdata dirctory", "by incrising the delay", "in the 80s it could"})
       lines.emplace_back(t);
   }
   int16_t y = 4;
@@ -88,16 +88,18 @@ Cell helpCell(Font& font, const Palette& wave, bool about) {
                  static_cast<uint8_t>(backgroundPattern(2, i16(x - 160), i16(yy - 100)) + 120),
                  s.data());
     }
-  return {about ? "about: 2x2 at spacing 5, halo, pattern" : "help: 2x2 at spacing 5, halo, pattern",
-          s, wave};
+  return {
+      about ? "about: 2x2 at spacing 5, halo, pattern" : "help: 2x2 at spacing 5, halo, pattern", s,
+      wave};
 }
 
 // The menu: 3 x 3 ink on a 2-pixel grid, drawn twice one row apart, smoothed
 // twice, then the pattern added everywhere.
 Cell menuCell(Font& font, const Palette& wave) {
   Screen s = blankScreen(1);
-  const char* const lines[] = {"abcdefghijklm", "nopqrstuvwxyz", "0123456789%&'(", "start game",
-                               "options", "help   about", "exit"};
+  const char* const lines[] = {"abcdefghijklm", "nopqrstuvwxyz", "0123456789%&'(",
+                               "start game",    "options",       "help   about",
+                               "exit"};
   centred(font, "zorvik the worm", 0, 319, 4, 4, 2, 2, 60, s);
   int16_t y = 28;
   for (const char* line : lines) {
@@ -124,9 +126,14 @@ Cell optionsCell(Font& font, const Palette& wave) {
     const char* text;
     int16_t spacing;
   };
-  const Line lines[] = {{kGlyphLines[0], 5}, {kGlyphLines[1], 5}, {kGlyphLines[2], 5},
-                        {"level", 3},        {"delay", 3},        {"press enter to return", 5},
-                        {"use the keys to select", 6},            {"level and speed", 4}};
+  const Line lines[] = {{kGlyphLines[0], 5},
+                        {kGlyphLines[1], 5},
+                        {kGlyphLines[2], 5},
+                        {"level", 3},
+                        {"delay", 3},
+                        {"press enter to return", 5},
+                        {"use the keys to select", 6},
+                        {"level and speed", 4}};
   int16_t y = 36;
   for (const Line& l : lines) {
     drawTextScaled(l.text, 0, 0, 12, y, l.spacing, 1, 1, 48, font.ref(), s.data());
@@ -201,10 +208,10 @@ Cell playCell(Font& font, const Palette& main, const Screen& frame) {
     drawTextCentredGlow(line, 0, 0, 5, 254, i16(y + 2), 3, 1, 1, 43, font.ref(), s.data());
     y = i16(y + 17);
   }
-  for (const char* remark : {"worms have spelling mistakes", "ask me about dusk tangelo",
-                             "You can do it dorrel", "mass is a form of energy", "asta lvista",
-                             "Do not discourage", "space is discrete", kGlyphLines[0],
-                             kGlyphLines[1], kGlyphLines[2]}) {
+  for (const char* remark :
+       {"worms have spelling mistakes", "ask me about dusk tangelo", "You can do it dorrel",
+        "mass is a form of energy", "asta lvista", "Do not discourage", "space is discrete",
+        kGlyphLines[0], kGlyphLines[1], kGlyphLines[2]}) {
     centred(font, remark, 5, 250, y, 3, 1, 1, 120, s);
     y = i16(y + 12);
   }
@@ -270,7 +277,8 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
   std::vector<uint8_t> bytes;
   Palette main{};
   std::string unread;
-  if (!readFileBytes(dir + "zorpal.pal", main.size(), bytes, unread) || bytes.size() < main.size()) {
+  if (!readFileBytes(dir + "zorpal.pal", main.size(), bytes, unread) ||
+      bytes.size() < main.size()) {
     error = dir + "zorpal.pal: shorter than 768 bytes";
     return false;
   }
@@ -288,10 +296,10 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
   Palette wave{};
   makeWavePalette(0, 255, 0, 0, 0, 23, 41, 57, PaletteTarget{&wave});
 
-  std::vector<Cell> cells = {helpCell(font, wave, false), helpCell(font, wave, true),
-                                   menuCell(font, wave),        optionsCell(font, wave),
-                                   typedCell(font, main, frame), captionCell(font, main),
-                                   playCell(font, main, frame), editorCell(font, main)};
+  std::vector<Cell> cells = {helpCell(font, wave, false),  helpCell(font, wave, true),
+                             menuCell(font, wave),         optionsCell(font, wave),
+                             typedCell(font, main, frame), captionCell(font, main),
+                             playCell(font, main, frame),  editorCell(font, main)};
 
   // Two cells to a row, each under a title bar of 12 rows, with 4 rows between.
   constexpr int kTitle = 12, kGap = 4, kCellW = 320, kCellH = 200;
@@ -303,7 +311,8 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
     for (int i = 0; i < scale; ++i)
       for (int j = 0; j < scale; ++j) {
         const size_t at = (static_cast<size_t>(y * scale + j) * static_cast<size_t>(width) +
-                           static_cast<size_t>(x * scale + i)) * 3;
+                           static_cast<size_t>(x * scale + i)) *
+                          3;
         rgb[at] = r;
         rgb[at + 1] = g;
         rgb[at + 2] = b;

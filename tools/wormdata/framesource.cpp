@@ -77,7 +77,10 @@ bool numbers(Drawing& d, const Command& c, const char* pattern, std::vector<long
       case 'y': hi = kScreenHeight - 1; break;
       case 'c': hi = 255; break;
       case 's': hi = 32; break;
-      case 'k': lo = 1; hi = 8; break;
+      case 'k':
+        lo = 1;
+        hi = 8;
+        break;
       case 'n': hi = 99999999; break;
       case 'w': hi = 2 * kScreenWidth - 1; break;
     }
@@ -206,11 +209,11 @@ bool drawText(Drawing& d, const Command& c) {
   if (!d.haveFont) return d.fail(c.line, c.words[0] + " before font");
   const BufferRef font = d.font.strip.buffer();
   if (centred) {
-    drawTextCentred(c.quoted, d.font.x, d.font.y, at(v, 0), at(v, 1), at(v, 2), at(v, 3),
-                    at(v, 4), at(v, 5), colour(v, 6), font, d.canvas.buffer());
+    drawTextCentred(c.quoted, d.font.x, d.font.y, at(v, 0), at(v, 1), at(v, 2), at(v, 3), at(v, 4),
+                    at(v, 5), colour(v, 6), font, d.canvas.buffer());
   } else {
-    drawTextScaled(c.quoted, d.font.x, d.font.y, at(v, 0), at(v, 1), at(v, 2), at(v, 3),
-                   at(v, 4), colour(v, 5), font, d.canvas.buffer());
+    drawTextScaled(c.quoted, d.font.x, d.font.y, at(v, 0), at(v, 1), at(v, 2), at(v, 3), at(v, 4),
+                   colour(v, 5), font, d.canvas.buffer());
   }
   return true;
 }
@@ -225,9 +228,9 @@ struct CommandDrawer {
   bool (*draw)(Drawing&, const Command&);
 };
 constexpr CommandDrawer kDrawers[] = {
-    {"font", drawFont},   {"fill", drawFill},   {"speckle", drawSpeckle},
+    {"font", drawFont},         {"fill", drawFill}, {"speckle", drawSpeckle},
     {"gradient", drawGradient}, {"line", drawLine}, {"bevel", drawBevel},
-    {"pixel", drawPixel}, {"text", drawText},   {"centre", drawText},
+    {"pixel", drawPixel},       {"text", drawText}, {"centre", drawText},
 };
 
 }  // namespace

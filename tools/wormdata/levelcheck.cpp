@@ -164,8 +164,10 @@ RouteEnd followRoute(const Level& level, const std::vector<int>& cellsVisited) {
     }
   }
   end.grid = state.grid;
-  if (died) end.fatalMove = moves;
-  else if (state.eaten >= needed) end.moves = moves;
+  if (died)
+    end.fatalMove = moves;
+  else if (state.eaten >= needed)
+    end.moves = moves;
   return end;
 }
 
@@ -446,8 +448,10 @@ bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& re
         if (r && c <= kCodeFruitB) ++reachableFree;
         if (r && isFruitCode(c)) ++reachableFruit;
         if (inSpawnArea(x, y) && c == kCodeEmpty) {
-          if (r) ++reachableSpawn;
-          else if (pockets++ == 0) firstPocket = std::to_string(x) + " " + std::to_string(y);
+          if (r)
+            ++reachableSpawn;
+          else if (pockets++ == 0)
+            firstPocket = std::to_string(x) + " " + std::to_string(y);
         }
       }
     if (h.pointNumber == 0 && reachableFruit < h.pointNeeded)
@@ -458,12 +462,11 @@ bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& re
         fault("only " + std::to_string(reachableSpawn) + " reachable cells where fruit spawns");
       if (pockets > 0)
         fault(std::to_string(pockets) +
-              " empty cells where fruit spawns cannot be reached, first at " +
-              firstPocket);
+              " empty cells where fruit spawns cannot be reached, first at " + firstPocket);
     }
     if (reachableFree < finalLength - 2)
-      fault("the worm at full length covers " + std::to_string(finalLength - 2) +
-            " cells, only " + std::to_string(reachableFree) + " can be reached");
+      fault("the worm at full length covers " + std::to_string(finalLength - 2) + " cells, only " +
+            std::to_string(reachableFree) + " can be reached");
   }
 
   // The world picture and its time limit.
@@ -491,8 +494,10 @@ bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& re
         report.notes.push_back("time: about " + std::to_string(static_cast<int>(estimate)) +
                                " ticks needed, limit " + std::to_string(limit));
         if (estimate * kTimeSlack > limit)
-          fault("the time limit of " + std::to_string(limit) + " ticks is too tight: a quick "
-                "player needs about " + std::to_string(static_cast<int>(estimate)));
+          fault("the time limit of " + std::to_string(limit) +
+                " ticks is too tight: a quick "
+                "player needs about " +
+                std::to_string(static_cast<int>(estimate)));
       }
     }
   }

@@ -12,7 +12,6 @@
 
 namespace wormdata {
 
-
 // The fewest moves from the first key press that eat pointNeeded of the fruit
 // lying on the field, the worm never turning back on its neck. The route found
 // is then followed with the worm's growing body; if the head would run into

@@ -11,7 +11,7 @@
 
 namespace wormdata {
 
-const char* const kFlagNames[8] = {"bgChoice", "bgPicture", "paletteChoice", "paletteShift",
+const char* const kFlagNames[8] = {"bgChoice", "bgPicture",   "paletteChoice", "paletteShift",
                                    "timeLeft", "wormCanStop", "cantSkipLevel", "invertedPalette"};
 
 char defaultSymbol(uint8_t code) {
@@ -28,8 +28,8 @@ char defaultSymbol(uint8_t code) {
 namespace {
 
 // Header keys in canonical order; "start" takes two values, "flags" any number.
-const char* const kKeys[] = {"world", "pointNumber", "pointNeeded", "pointAdd",
-                             "wormLength", "start", "flags"};
+const char* const kKeys[] = {"world",      "pointNumber", "pointNeeded", "pointAdd",
+                             "wormLength", "start",       "flags"};
 constexpr int kKeyCount = 7;
 
 int keyIndex(const std::string& word) {
@@ -128,8 +128,8 @@ bool parseHeader(LevelParse& p, size_t& i) {
       ++i;
       break;
     }
-    const bool ok = words[0] == "legend" ? parseLegend(p, lineNo, words)
-                                         : parseKey(p, lineNo, words);
+    const bool ok =
+        words[0] == "legend" ? parseLegend(p, lineNo, words) : parseKey(p, lineNo, words);
     if (!ok) return false;
   }
   if (!sawMap) return p.fail(static_cast<int>(p.lines.size()), "no \"map\" line");
@@ -157,8 +157,8 @@ bool parseMap(LevelParse& p, size_t& i) {
       } else if (s == '?') {
         p.placeholders.emplace_back(x, y);
       } else {
-        return p.fail(lineNo, std::string("unknown symbol '") + s + "' in column " +
-                                  std::to_string(x));
+        return p.fail(lineNo,
+                      std::string("unknown symbol '") + s + "' in column " + std::to_string(x));
       }
     }
   }
@@ -195,8 +195,8 @@ bool parseCellLines(LevelParse& p, size_t i) {
 
 }  // namespace
 
-bool parseLevelSource(const std::string& path, const std::vector<std::string>& lines,
-                      Level& level, std::string& error) {
+bool parseLevelSource(const std::string& path, const std::vector<std::string>& lines, Level& level,
+                      std::string& error) {
   LevelParse p{path, lines, error, {}, {}, {}, {}};
   p.symbols.fill(-1);
   for (int code = 0; code <= kCodeLastObstacle; ++code)

@@ -28,8 +28,8 @@ extern const char* const kFlagNames[8];
 char defaultSymbol(uint8_t code);
 
 // Parses a level source. On a fault returns false with "FILE:LINE: fault".
-bool parseLevelSource(const std::string& path, const std::vector<std::string>& lines,
-                      Level& level, std::string& error);
+bool parseLevelSource(const std::string& path, const std::vector<std::string>& lines, Level& level,
+                      std::string& error);
 bool readLevelSource(const std::string& path, Level& level, std::string& error);
 
 // The canonical text: keys in fixed order, flags in bit order, no legend, the

@@ -119,7 +119,8 @@ int runLevelCheck(const std::string& file, const std::string& dataDir, bool secr
   std::vector<uint8_t> bytes;
   Level level;
   std::string error;
-  if (!readFileBytes(file, static_cast<size_t>(kLevelFileBytes), bytes, error)) return refuse(error);
+  if (!readFileBytes(file, static_cast<size_t>(kLevelFileBytes), bytes, error))
+    return refuse(error);
   if (!decodeLevel(bytes, level)) return refuse(file + ": shorter than 1908 bytes");
   CheckReport report;
   const bool ok = checkLevel(level, {dataDir, secretRoute}, report);
@@ -141,8 +142,10 @@ bool takeOptions(std::vector<std::string>& args, std::string& data, std::string&
     } else if (a == "--data" || a == "--palette" || a == "--scale") {
       if (i + 1 >= args.size()) return false;
       const std::string& value = args[++i];
-      if (a == "--data") data = value;
-      else if (a == "--palette") palette = value;
+      if (a == "--data")
+        data = value;
+      else if (a == "--palette")
+        palette = value;
       else {
         long s = 0;
         if (!parseNumber(value, 1, 16, s)) return false;

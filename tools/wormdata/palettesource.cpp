@@ -27,12 +27,18 @@ Rgb hsv(double hueDegrees, double sat, double value) {
   const double hp = h / 60.0;
   const double x = c * (1.0 - std::fabs(std::fmod(hp, 2.0) - 1.0));
   Rgb p;
-  if (hp < 1) p = {c, x, 0};
-  else if (hp < 2) p = {x, c, 0};
-  else if (hp < 3) p = {0, c, x};
-  else if (hp < 4) p = {0, x, c};
-  else if (hp < 5) p = {x, 0, c};
-  else p = {c, 0, x};
+  if (hp < 1)
+    p = {c, x, 0};
+  else if (hp < 2)
+    p = {x, c, 0};
+  else if (hp < 3)
+    p = {0, c, x};
+  else if (hp < 4)
+    p = {0, x, c};
+  else if (hp < 5)
+    p = {x, 0, c};
+  else
+    p = {c, 0, x};
   const double m = value - c;
   return {p.r + m, p.g + m, p.b + m};
 }
@@ -126,8 +132,8 @@ bool readBase(PaletteBuild& p, int line, const Words& w) {
   if (p.sawContent) return p.fail(line, "base must come first");
   if (w.size() != 2) return p.fail(line, "base needs one file");
   if (p.depth > 4) return p.fail(line, "bases nested too deep");
-  if (!compileInto(besideFile(p.path, w[1]), p.entries, p.depth + 1,
-                   faultAt(p.path, line, "base"), p.error))
+  if (!compileInto(besideFile(p.path, w[1]), p.entries, p.depth + 1, faultAt(p.path, line, "base"),
+                   p.error))
     return false;
   p.hasBase = true;
   return true;
@@ -234,10 +240,10 @@ bool readLoop(PaletteBuild& p, int line, const Words& w) {
   const double count = static_cast<double>(last - first + 1);
   for (long i = first; i <= last; ++i) {
     const double t = static_cast<double>(i - first) / count;
-    const double hue =
-        shape.turn ? shape.h0 + 360.0 * shape.hueCycles * t
-                   : shape.h0 + (shape.h1 - shape.h0) *
-                                    (0.5 - 0.5 * std::cos(2 * kPi * shape.hueCycles * t));
+    const double hue = shape.turn
+                           ? shape.h0 + 360.0 * shape.hueCycles * t
+                           : shape.h0 + (shape.h1 - shape.h0) *
+                                            (0.5 - 0.5 * std::cos(2 * kPi * shape.hueCycles * t));
     const double value = shape.low + (shape.high - shape.low) * triangle(shape.brightCycles * t);
     const Rgb c = hsv(hue, shape.sat, value);
     if (!p.set(line, static_cast<int>(i), nearestOf(c.r * 63), nearestOf(c.g * 63),

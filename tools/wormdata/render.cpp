@@ -80,8 +80,8 @@ bool renderLevel(const std::string& levelPath, const std::string& dataDir,
   std::copy(frame.pixels.begin(), frame.pixels.end(), display);
   if (!loadPictureFile(dir + "zor1." + std::to_string(h.world), world, error)) return false;
   const bool shift = h.flags & (1u << paletteShift), choice = h.flags & (1u << paletteChoice);
-  const char* paletteName = shift ? (choice ? "zorpfx.pal" : "zorpfx1.pal")
-                                  : (choice ? "zorpal1.pal" : "zorpal.pal");
+  const char* paletteName =
+      shift ? (choice ? "zorpfx.pal" : "zorpfx1.pal") : (choice ? "zorpal1.pal" : "zorpal.pal");
   std::vector<uint8_t> palette;
   if (!loadPaletteFile(dir + paletteName, palette, error)) return false;
   if (h.flags & (1u << invertedPalette))

@@ -16,11 +16,11 @@ namespace wormdata {
 namespace {
 
 // Reads up to limit bytes of the regular file at path and no more; with longer
-// given, also one byte past them, to tell whether more follow. A name for anything else is refused before a byte is read: opened
-// without waiting, so that a pipe cannot hold the tool up, and looked at again
-// once open, in case the name changed hands between.
-bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
-                 bool* longer, std::string& error, bool* notRegular) {
+// given, also one byte past them, to tell whether more follow. A name for anything else is refused
+// before a byte is read: opened without waiting, so that a pipe cannot hold the tool up, and looked
+// at again once open, in case the name changed hands between.
+bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& bytes, bool* longer,
+                 std::string& error, bool* notRegular) {
   if (notRegular) *notRegular = false;
   const auto refuse = [&](const std::string& fault, bool irregular) {
     error = path + ": " + fault;

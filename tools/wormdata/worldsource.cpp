@@ -175,8 +175,7 @@ using Args = std::vector<std::string>;
 bool readInclude(Reader& r, const Args& args) {
   if (!r.expectArgs(args, 1, "include NAME")) return false;
   const std::string& name = args[0];
-  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name[0] == '.')
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name[0] == '.')
     return r.fail("include names a file of the same directory");
   if (r.depth >= kMaxIncludeDepth) return r.fail("includes nest too deep");
   Reader included{r.world, besideFile(r.path, name), r.depth + 1, r.error, {}, 0};
@@ -371,8 +370,7 @@ bool readScatter(Reader& r, const Args& args) {
   if (!r.number(args[3], 0, 319, "x", x1) || !r.number(args[4], 0, 199, "y", y1)) return false;
   if (!r.number(args[5], 0, 319, "x", x2) || !r.number(args[6], 0, 199, "y", y2)) return false;
   if (x2 < x1 || y2 < y1) return r.fail("scatter needs X1 <= X2 and Y1 <= Y2");
-  if (!r.insideField(x1, y1) || !r.insideField(x2 + p->width - 1, y2 + p->height - 1))
-    return false;
+  if (!r.insideField(x1, y1) || !r.insideField(x2 + p->width - 1, y2 + p->height - 1)) return false;
   ToolRandom random{static_cast<uint32_t>(seed)};
   for (long i = 0; i < count; ++i) {
     const long x = x1 + random.rollHigh23(x2 - x1 + 1);
@@ -387,11 +385,20 @@ struct CommandReader {
   bool (*read)(Reader&, const Args&);
 };
 constexpr CommandReader kCommands[] = {
-    {"include", readInclude},     {"legend", readLegend}, {"ramp", readRamp},
-    {"timelimit", readTimeLimit}, {"scoreoffset", readScoreOffset},
-    {"tiles", readTiles},         {"tile", readTiles},    {"texture", readTexture},
-    {"digit", readDigit},         {"pattern", readPattern}, {"fill", readFill},
-    {"disc", readDisc},           {"stamp", readStamp},   {"scatter", readScatter},
+    {"include", readInclude},
+    {"legend", readLegend},
+    {"ramp", readRamp},
+    {"timelimit", readTimeLimit},
+    {"scoreoffset", readScoreOffset},
+    {"tiles", readTiles},
+    {"tile", readTiles},
+    {"texture", readTexture},
+    {"digit", readDigit},
+    {"pattern", readPattern},
+    {"fill", readFill},
+    {"disc", readDisc},
+    {"stamp", readStamp},
+    {"scatter", readScatter},
 };
 
 bool Reader::load(std::string& why) {
@@ -462,11 +469,11 @@ bool checkWorld(const World& w, const std::string& endPlace, std::string& error)
         if (p == 0) continue;
         const int shown = (p + w.scoreOffset) % 256;
         if (shown == 0 || shown >= kFireColour)
-          return fault((w.offsetPlace.empty() ? w.digitPlace[static_cast<size_t>(d)]
-                                              : w.offsetPlace) +
-                       ": digit ink " + std::to_string(p) + " plus score offset " +
-                       std::to_string(w.scoreOffset) + " gives " + std::to_string(shown) +
-                       ", which is black or a fire or water colour");
+          return fault(
+              (w.offsetPlace.empty() ? w.digitPlace[static_cast<size_t>(d)] : w.offsetPlace) +
+              ": digit ink " + std::to_string(p) + " plus score offset " +
+              std::to_string(w.scoreOffset) + " gives " + std::to_string(shown) +
+              ", which is black or a fire or water colour");
       }
   }
   if (w.timeLimit < 0) return fault(endPlace + ": timelimit is missing");

@@ -130,11 +130,13 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
     } else if (option == "--script") {
       scriptFile = value;
     } else if (option == "--seed") {
-      if (!parseUnsigned(value, 0xFFFFFFFFu, number)) return fail("--seed wants a number 0..4294967295");
+      if (!parseUnsigned(value, 0xFFFFFFFFu, number))
+        return fail("--seed wants a number 0..4294967295");
       options.seed = static_cast<uint32_t>(number);
     } else if (option == "--max-ms") {
       if (!parseUnsigned(value, pc::headless::kLatestEventMs, number))
-        return fail("--max-ms wants a number of ms up to " + std::to_string(pc::headless::kLatestEventMs));
+        return fail("--max-ms wants a number of ms up to " +
+                    std::to_string(pc::headless::kLatestEventMs));
       options.maxMs = number;
     } else if (option == "--snap-at-exit") {
       if (!endsWithIgnoreCase(value, ".png") && !endsWithIgnoreCase(value, ".raw"))
@@ -146,9 +148,11 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
   }
   if (!scriptFile.empty()) {
     std::string text, why;
-    if (!readScriptFile(scriptFile, text, why)) return fail("cannot read the script " + scriptFile + ": " + why);
+    if (!readScriptFile(scriptFile, text, why))
+      return fail("cannot read the script " + scriptFile + ": " + why);
     std::string error;
-    if (!pc::headless::parseScript(text, options.script, error)) return fail(scriptFile + ": " + error);
+    if (!pc::headless::parseScript(text, options.script, error))
+      return fail(scriptFile + ": " + error);
   }
   std::fflush(stdout);
   pc::headless::Result result = pc::headless::run(program->entry, options);

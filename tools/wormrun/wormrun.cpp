@@ -5,6 +5,7 @@
 #include "wormtest/testplayer.h"
 
 int main(int argc, char** argv) {
-  return wormrun::main(argc, argv,
-                       {{"wormgame", wormgameProgram}, {"wormtest", wormtestProgram}, {"mapedit", runEditor}});
+  return wormrun::main(
+      argc, argv,
+      {{"wormgame", wormgameProgram}, {"wormtest", wormtestProgram}, {"mapedit", runEditor}});
 }

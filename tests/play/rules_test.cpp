@@ -171,7 +171,8 @@ TEST_F(Rules, TheDeathShowsTile62ThenTile61AtTheGamesPace) {
   EXPECT_EQ(finish(), PlayDied);
   EXPECT_EQ(pc::headless::nowMs() - diedAt, 2 * 96);
   std::ifstream in(snap.file, std::ios::binary);
-  const std::vector<uint8_t> dying{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<uint8_t> dying((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   ASSERT_EQ(dying.size(), 64000u + 768u);
   EXPECT_EQ(dying[97 * 320 + 7], pf::kHeadColourBase + 62 - 56);
   EXPECT_EQ(getPixel(7, 97, display), pf::kHeadColourBase + 61 - 56);

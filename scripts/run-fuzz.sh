@@ -2,7 +2,8 @@
 # Builds the fuzz targets (the "fuzz" preset: clang, libFuzzer, ASan and UBSan) and
 # runs each for SECONDS, starting from its seed corpus (every seed runs first, so a
 # seed that crashes fails the target at once). New inputs go to
-# build/fuzz/corpus/TARGET, crashes to build/fuzz/artifacts/TARGET/; the exit code
+# build/fuzz/corpus/TARGET, crashes to build/fuzz/artifacts/TARGET/, the fuzzer's
+# log to build/fuzz/logs/TARGET.log (shown when a target faults); the exit code
 # is non-zero when any target crashed, leaked, hung or broke a property.
 #
 #   scripts/run-fuzz.sh SECONDS [TARGET...]     every target (fuzz/corpus/*) when none named
@@ -44,8 +45,15 @@ for target in "${targets[@]}"; do
   options=(-close_fd_mask=3 -timeout=20 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
   # The words of a text grammar (fuzz/dict/TARGET.dict) help mutations past the parser.
   [ -f "fuzz/dict/$target.dict" ] && options+=(-dict="$PWD/fuzz/dict/$target.dict")
-  echo "== $target: $seconds s"
-  if ! "$binary" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" "$seeds"; then
+  # libFuzzer reports every new input; its log is kept, and shown only on a fault.
+  log="$build/logs/$target.log"
+  mkdir -p "$(dirname "$log")"
+  if "$binary" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" "$seeds" \
+      >"$log" 2>&1; then
+    echo "== $target: $seconds s, $(grep -c '' "$log") log lines, no fault ($log)"
+  else
+    echo "== $target: FAULT; the end of $log:"
+    tail -n 60 "$log"
     failed+=("$target")
   fi
 done

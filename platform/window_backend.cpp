@@ -109,6 +109,7 @@ void askForShortSlices() {
 
 class WindowBackend final : public backend::Backend {
  public:
+  explicit WindowBackend(const WindowOptions& options) : options_(options) {}
   ~WindowBackend() override { close(); }
 
   bool open(const char* title, bool hidePointer, std::string& error) {
@@ -538,6 +539,7 @@ class WindowBackend final : public backend::Backend {
     return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
   }
 
+  const WindowOptions options_;
   SDL_Window* window_ = nullptr;
   int xConnection_ = -1;
   bool xlibMayHoldEvents_ = true;
@@ -568,7 +570,12 @@ class WindowBackend final : public backend::Backend {
 namespace pc {
 
 int runInWindow(const char* title, ProgramEntry entry, bool hidePointer) {
-  window::WindowBackend backend;
+  return runInWindow(title, entry, hidePointer, WindowOptions{});
+}
+
+int runInWindow(const char* title, ProgramEntry entry, bool hidePointer,
+                const WindowOptions& options) {
+  window::WindowBackend backend(options);
   std::string error;
   if (!backend.open(title, hidePointer, error)) {
     std::fprintf(stderr, "cannot open a window: %s\n", error.c_str());

@@ -1,5 +1,5 @@
 // Starts mapedit in a window on this machine.
 #include "mapedit/editor.h"
-#include "platform/pc.h"
+#include "platform/windowcli.h"
 
-int main() { return pc::runInWindow("mapedit", runEditor, true); }
+int main(int argc, char** argv) { return pc::windowMain(argc, argv, "mapedit", runEditor, true); }

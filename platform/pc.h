@@ -153,6 +153,11 @@ struct ProgramEnd : std::runtime_error {
   ProgramEnd(int c, const std::string& message) : std::runtime_error(message), code(c) {}
 };
 
+// The exit code of a bad command line, for every program and tool of the project:
+// 0 is success, 1 a failure of the host, 2 to 5 and 100 upwards run-time errors, 124
+// a headless run out of time, so a usage error takes a number none of them uses.
+inline constexpr int kUsageExit = 125;
+
 // A program's body as its main would run it; it returns the exit code (0).
 using ProgramEntry = int (*)();
 

@@ -131,8 +131,15 @@ class WindowBackend final : public backend::Backend {
       return false;
     }
     sdlStarted_ = true;
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                               kDefaultWindowWidth, kDefaultWindowHeight, SDL_WINDOW_RESIZABLE);
+    const bool sized = options_.width > 0 && options_.height > 0;
+    // A size below the picture's is raised to it, as the minimum size below would.
+    const int width = sized ? std::max(options_.width, kWidth) : kDefaultWindowWidth;
+    const int height = sized ? std::max(options_.height, kHeight) : kDefaultWindowHeight;
+    fullScreen_ = options_.fullScreen;
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | (fullScreen_ ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                               height, flags);
     if (window_ == nullptr) {
       error = SDL_GetError();
       close();

@@ -5,7 +5,8 @@ set -euo pipefail
 
 WORM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
                xvfb xdotool x11-utils imagemagick cppcheck clang-format
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev
+               dpkg-dev lintian fakeroot desktop-file-utils appstream)
 
 worm_install_packages() {
   local missing=()

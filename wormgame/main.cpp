@@ -1,5 +1,7 @@
 // Starts wormgame in a window on this machine.
-#include "platform/pc.h"
+#include "platform/windowcli.h"
 #include "wormgame/game.h"
 
-int main() { return pc::runInWindow("wormgame", wormgameProgram, false); }
+int main(int argc, char** argv) {
+  return pc::windowMain(argc, argv, "wormgame", wormgameProgram, false);
+}

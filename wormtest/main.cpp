@@ -1,5 +1,7 @@
 // Starts wormtest in a window on this machine.
-#include "platform/pc.h"
+#include "platform/windowcli.h"
 #include "wormtest/testplayer.h"
 
-int main() { return pc::runInWindow("wormtest", wormtestProgram, false); }
+int main(int argc, char** argv) {
+  return pc::windowMain(argc, argv, "wormtest", wormtestProgram, false);
+}

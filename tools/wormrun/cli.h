@@ -21,7 +21,7 @@ struct Program {
   pc::ProgramEntry entry;
 };
 
-inline constexpr int kUsageExit = 125;
+inline constexpr int kUsageExit = pc::kUsageExit;
 
 // The whole command: argv[0] is the command's name.
 int main(int argc, const char* const* argv, const std::vector<Program>& programs);

@@ -1,5 +1,5 @@
 // wormdata: compiles the readable data sources into the game's data files, turns
-// level files back into text, checks levels and draws review pictures.
+// level files back into text, checks levels and draws review pictures and icons.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "play/cellcodes.h"
+#include "play/playstate.h"
 #include "tools/wormdata/fontsheet.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
+#include "tools/wormdata/icon.h"
 #include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
 #include "tools/wormdata/palettesource.h"
@@ -34,7 +37,10 @@ int usage() {
                "       wormdata render-level LEVEL --data DIR OUT.png [--scale N]\n"
                "       wormdata render-world WORLD --palette PAL OUT.png [--scale N]\n"
                "       wormdata render-picture PICTURE --palette PAL OUT.png [--scale N]\n"
-               "       wormdata font-sheet --data DIR OUT.png [--scale N]\n");
+               "       wormdata font-sheet --data DIR OUT.png [--scale N]\n"
+               "       wormdata icon WORLD PAL SIZE OUT.png [TILES]\n"
+               "                 tiles (rows split by /, tiles by ,) -> square icon;\n"
+               "                 TILES defaults to the worm's head looking right\n");
   return 1;
 }
 
@@ -161,6 +167,18 @@ bool takeOptions(std::vector<std::string>& args, std::string& data, std::string&
   return true;
 }
 
+// The icon: tiles of the world in the palette's colours on a SIZE x SIZE square.
+int makeIcon(const std::vector<std::string>& args) {
+  long size = 0;
+  if (!parseNumber(args[2], 0, 1 << 20, size)) return refuse("icon: not a size: " + args[2]);
+  IconTiles tiles = {{headTile(kRight)}};
+  std::string error;
+  if (args.size() == 5 && !parseIconTiles(args[4], tiles, error)) return refuse(error);
+  if (!drawIcon(args[0], args[1], static_cast<int>(size), tiles, args[3], error))
+    return refuse(error);
+  return 0;
+}
+
 int renderWith(bool ok, const std::string& error) { return ok ? 0 : refuse(error); }
 
 }  // namespace
@@ -179,6 +197,7 @@ int main(int argc, char** argv) {
     return compileWith(compilePictureSource, args[0], args[1]);
   if (command == "world" && args.size() == 2) return compileWith(compileWorld, args[0], args[1]);
   if (command == "count" && args.size() == 2) return compileCount(args[0], args[1]);
+  if (command == "icon" && (args.size() == 4 || args.size() == 5)) return makeIcon(args);
   std::string data, palette, error;
   int scale = 0;
   bool secretRoute = false;

@@ -49,8 +49,8 @@ bool parseIconTiles(const std::string& text, IconTiles& tiles, std::string& erro
 bool drawIcon(const std::string& worldPath, const std::string& palettePath, int size,
               const IconTiles& tiles, const std::string& outPng, std::string& error) {
   if (size < 1 || size > kMaxIconSize) {
-    error = "icon: size out of range 1.." + std::to_string(kMaxIconSize) + ": " +
-            std::to_string(size);
+    error =
+        "icon: size out of range 1.." + std::to_string(kMaxIconSize) + ": " + std::to_string(size);
     return false;
   }
   if (tiles.empty() || tiles.front().empty()) {
@@ -75,12 +75,13 @@ bool drawIcon(const std::string& worldPath, const std::string& palettePath, int 
   for (int y = 0; y < height * scale; ++y)
     for (int x = 0; x < width * scale; ++x) {
       const int px = x / scale, py = y / scale;
-      const PictureRect sheet = tileRect(tiles[static_cast<size_t>(py / kTileSize)]
-                                              [static_cast<size_t>(px / kTileSize)]);
+      const PictureRect sheet =
+          tileRect(tiles[static_cast<size_t>(py / kTileSize)][static_cast<size_t>(px / kTileSize)]);
       const uint8_t index = world.get(sheet.x1 + px % kTileSize, sheet.y1 + py % kTileSize);
       if (index == 0) continue;
-      uint8_t* out = &rgba[(static_cast<size_t>(top + y) * static_cast<size_t>(size) +
-                            static_cast<size_t>(left + x)) * 4];
+      const size_t pixel =
+          static_cast<size_t>(top + y) * static_cast<size_t>(size) + static_cast<size_t>(left + x);
+      uint8_t* out = &rgba[pixel * 4];
       for (int c = 0; c < 3; ++c) out[c] = dacTo8Bit(palette[static_cast<size_t>(index * 3 + c)]);
       out[3] = 255;
     }

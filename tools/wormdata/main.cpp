@@ -38,9 +38,9 @@ int usage() {
                "       wormdata render-world WORLD --palette PAL OUT.png [--scale N]\n"
                "       wormdata render-picture PICTURE --palette PAL OUT.png [--scale N]\n"
                "       wormdata font-sheet --data DIR OUT.png [--scale N]\n"
-               "       wormdata icon WORLD PAL SIZE OUT.png [TILES]\n"
-               "                 tiles (rows split by /, tiles by ,) -> square icon;\n"
-               "                 TILES defaults to the worm's head looking right\n");
+               "       wormdata icon WORLD PAL SIZE OUT.png [TILES]  world tiles -> square icon\n"
+               "                 (TILES: rows split by /, tiles by , as in 0,1/58,0;\n"
+               "                 without it the worm's head looking right)\n");
   return 1;
 }
 

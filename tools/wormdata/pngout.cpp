@@ -99,8 +99,8 @@ bool encodePng(const png_byte* pixels, png_uint_32 width, png_uint_32 height, in
 bool writePixelsPng(const std::string& path, int width, int height, int channels,
                     const std::vector<uint8_t>& pixels, std::string& error) {
   if (width <= 0 || height <= 0 ||
-      pixels.size() !=
-          static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) {
+      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) *
+                           static_cast<size_t>(channels)) {
     error = path + ": nothing to draw";
     return false;
   }
@@ -121,8 +121,8 @@ bool writeRgbPng(const std::string& path, int width, int height, const std::vect
   return writePixelsPng(path, width, height, 3, rgb, error);
 }
 
-bool writeRgbaPng(const std::string& path, int width, int height,
-                  const std::vector<uint8_t>& rgba, std::string& error) {
+bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error) {
   return writePixelsPng(path, width, height, 4, rgba, error);
 }
 
@@ -139,7 +139,8 @@ bool writeIndexedPng(const std::string& path, const IndexedImage& image,
     for (int x = 0; x < w; ++x) {
       const uint8_t index =
           image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)];
-      for (int c = 0; c < 3; ++c) rgb[at++] = dacTo8Bit(palette[static_cast<size_t>(index * 3 + c)]);
+      for (int c = 0; c < 3; ++c)
+        rgb[at++] = dacTo8Bit(palette[static_cast<size_t>(index * 3 + c)]);
     }
   return writeRgbPng(path, w, h, rgb, error);
 }

@@ -20,8 +20,8 @@ bool writeRgbPng(const std::string& path, int width, int height, const std::vect
                  std::string& error);
 
 // The same with a fourth byte a pixel, its opacity (0 transparent, 255 opaque).
-bool writeRgbaPng(const std::string& path, int width, int height,
-                  const std::vector<uint8_t>& rgba, std::string& error);
+bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error);
 
 // A palette's 6-bit colour component (0..63) as the 8-bit one of a PNG (0..255).
 constexpr uint8_t dacTo8Bit(uint8_t component) {

@@ -63,13 +63,14 @@ for launcher in "$name" "$name-editor" "$name-test"; do
   [ "$(readlink -f "$usr/games/$launcher")" = "$usr/bin/$launcher" ] ||
     fault "usr/games/$launcher does not lead to usr/bin/$launcher"
 done
-# The data is the build's game directory, programs left out.
+# The package holds what cmake --install installs, stripped, file for file.
 data=$usr/share/$name
 [ -f "$data/levels/zorlev.0" ] && [ -f "$data/zrvdata/mapedit.dat" ] && [ -f "$data/zrvdata/temp.gly" ] ||
   fault "usr/share/$name lacks the game data"
-for file in $(cd "$data" && find . -type f); do
-  cmp -s "$data/$file" "$build_dir/game/$file" || fault "usr/share/$name/${file#./} differs from the build's"
-done
+cmake --install "$build_dir" --prefix "$work/installed" --strip >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fault "cmake --install failed"; }
+diff -r --no-dereference "$work/installed" "$usr" >"$work/diff" 2>&1 ||
+  fault "the package differs from the install tree: $(head -n 20 "$work/diff")"
 if find "$data" -type f -perm /111 | grep -q .; then fault "programs in usr/share/$name"; fi
 doc=$usr/share/doc/$name
 head -n 1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||

@@ -47,11 +47,34 @@ for entry in $launchers; do
   sh -n "$prefix/$bindir/$launcher" || fault "$launcher is not valid sh"
 done
 
-# The data is the build's, byte for byte, and none of it executable.
+# The data is the build's, byte for byte, and none of it executable. The
+# editor's files are the originals even when the editor has changed them in the
+# build's game directory: its levels are the campaign's, its count the number
+# of them.
+editor_levels=0
+count_file=/dev/null
 for file in $data_files; do
-  cmp -s "$prefix/$datadir/$file" "$game_build_dir/$file" || fault "$datadir/$file differs from the build's"
-  [ "$(stat -c %a "$prefix/$datadir/$file")" = 644 ] || fault "$datadir/$file has mode $(stat -c %a "$prefix/$datadir/$file")"
+  installed=$prefix/$datadir/$file
+  [ "$(stat -c %a "$installed")" = 644 ] || fault "$datadir/$file has mode $(stat -c %a "$installed")"
+  if ! is_copied "$file"; then
+    cmp -s "$installed" "$game_build_dir/$file" || fault "$datadir/$file differs from the build's"
+    continue
+  fi
+  case $file in
+    */zorlev.*)
+      editor_levels=$((editor_levels + 1))
+      campaign=""
+      for other in $data_files; do
+        if [ "${other##*/}" = "${file##*/}" ] && ! is_copied "$other"; then campaign=$other; fi
+      done
+      [ -n "$campaign" ] || fault "no campaign level for the editor's $file"
+      cmp -s "$installed" "$prefix/$datadir/$campaign" || fault "the editor's $file is not the campaign's $campaign"
+      ;;
+    *) count_file=$installed ;;
+  esac
 done
+[ "$(od -An -tu1 "$count_file" | tr -d ' ')" = "$editor_levels" ] ||
+  fault "the editor's count is $(od -An -tu1 "$count_file"), not $editor_levels"
 
 # The documents: a machine-readable copyright file and a changelog compressed
 # with neither a name nor a time stamp, whose first entry is this version.

@@ -1,5 +1,5 @@
 // wormdata: compiles the readable data sources into the game's data files, turns
-// level files back into text, checks levels and draws review pictures.
+// level files back into text, checks levels and draws review pictures and icons.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +11,12 @@
 
 #include "platform/pc.h"
 #include "platform/version.h"
+#include "play/cellcodes.h"
+#include "play/playstate.h"
 #include "tools/wormdata/fontsheet.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
+#include "tools/wormdata/icon.h"
 #include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
 #include "tools/wormdata/palettesource.h"
@@ -26,35 +29,37 @@ using namespace wormdata;
 namespace {
 
 // A command: its name, its arguments as the usage shows them, what it does, how
-// many plain arguments it takes, the option it needs ("" for none) and the other
-// options it allows ("--scale", "--secret-route").
+// many plain arguments it takes and may take besides, the option it needs ("" for
+// none) and the other options it allows ("--scale", "--secret-route").
 struct Command {
   std::string_view name;
   std::string_view arguments;
   std::string_view what;
   size_t plain;
+  size_t optional;  // plain arguments that may follow
   std::string_view required;
   std::string_view allowed;
 };
 
 constexpr Command kCommands[] = {
-    {"level", "SRC OUT", "level source -> level file", 2, "", ""},
-    {"unlevel", "FILE", "level file -> level source on stdout", 1, "", ""},
-    {"font", "SRC OUT", "glyph art -> temp.gly", 2, "", ""},
-    {"palette", "SRC OUT", "palette description -> .pal", 2, "", ""},
-    {"picture", "SRC OUT", "drawing commands -> picture file", 2, "", ""},
-    {"world", "SRC OUT", "world source -> world picture", 2, "", ""},
-    {"count", "SRC|N OUT", "level count -> mapedit.dat", 2, "", ""},
-    {"check", "LEVEL --data DIR [--secret-route]", "the editor's rules, reach and time", 1,
+    {"level", "SRC OUT", "level source -> level file", 2, 0, "", ""},
+    {"unlevel", "FILE", "level file -> level source on stdout", 1, 0, "", ""},
+    {"font", "SRC OUT", "glyph art -> temp.gly", 2, 0, "", ""},
+    {"palette", "SRC OUT", "palette description -> .pal", 2, 0, "", ""},
+    {"picture", "SRC OUT", "drawing commands -> picture file", 2, 0, "", ""},
+    {"world", "SRC OUT", "world source -> world picture", 2, 0, "", ""},
+    {"count", "SRC|N OUT", "level count -> mapedit.dat", 2, 0, "", ""},
+    {"check", "LEVEL --data DIR [--secret-route]", "the editor's rules, reach and time", 1, 0,
      "--data", "--secret-route"},
-    {"render-level", "LEVEL --data DIR OUT.png [--scale N]", "a level as play shows it", 2,
+    {"render-level", "LEVEL --data DIR OUT.png [--scale N]", "a level as play shows it", 2, 0,
      "--data", "--scale"},
-    {"render-world", "WORLD --palette PAL OUT.png [--scale N]", "a world picture's tiles", 2,
+    {"render-world", "WORLD --palette PAL OUT.png [--scale N]", "a world picture's tiles", 2, 0,
      "--palette", "--scale"},
-    {"render-picture", "PICTURE --palette PAL OUT.png [--scale N]", "a picture file", 2,
+    {"render-picture", "PICTURE --palette PAL OUT.png [--scale N]", "a picture file", 2, 0,
      "--palette", "--scale"},
-    {"font-sheet", "--data DIR OUT.png [--scale N]", "the font as every screen draws it", 1,
+    {"font-sheet", "--data DIR OUT.png [--scale N]", "the font as every screen draws it", 1, 0,
      "--data", "--scale"},
+    {"icon", "WORLD PAL SIZE OUT.png [TILES]", "world tiles -> square icon", 4, 1, "", ""},
 };
 
 std::string help() {
@@ -62,7 +67,7 @@ std::string help() {
   std::string text =
       "Usage: wormdata COMMAND ARGUMENT...\n"
       "Compiles the readable data sources into the game's data files, turns level files\n"
-      "back into text, checks levels and draws review pictures (PNG).\n"
+      "back into text, checks levels and draws review pictures and icons (PNG).\n"
       "\n";
   for (const Command& c : kCommands) {
     std::string line = "  " + std::string(c.name) + " " + std::string(c.arguments);
@@ -71,6 +76,8 @@ std::string help() {
     text += line + std::string(c.what) + "\n";
   }
   text +=
+      "                                        (TILES: rows split by /, tiles by , as in\n"
+      "                                        0,1/58,0; without it the worm's head)\n"
       "  --help                                show this help and exit\n"
       "  --version                             show the version and exit\n"
       "\n"
@@ -240,6 +247,18 @@ bool takeOptions(const Command& command, std::vector<std::string>& args, Options
   return true;
 }
 
+// The icon: tiles of the world in the palette's colours on a SIZE x SIZE square.
+int makeIcon(const std::vector<std::string>& args) {
+  long size = 0;
+  if (!parseNumber(args[2], 0, 1 << 20, size)) return refuse("icon: not a size: " + args[2]);
+  IconTiles tiles = {{headTile(kRight)}};
+  std::string error;
+  if (args.size() == 5 && !parseIconTiles(args[4], tiles, error)) return refuse(error);
+  if (!drawIcon(args[0], args[1], static_cast<int>(size), tiles, args[3], error))
+    return refuse(error);
+  return 0;
+}
+
 int renderWith(bool ok, const std::string& error) { return ok ? 0 : refuse(error); }
 
 }  // namespace
@@ -266,7 +285,7 @@ int main(int argc, char** argv) {
     return usageFault(why + "; try 'wormdata --help'");
   const bool required = command->required.empty() ||
                         !(command->required == "--data" ? options.data : options.palette).empty();
-  if (args.size() != command->plain || !required)
+  if (args.size() < command->plain || args.size() > command->plain + command->optional || !required)
     return usageFault("usage: wormdata " + std::string(command->name) + " " +
                       std::string(command->arguments));
   const std::string& name = words[0];
@@ -277,6 +296,7 @@ int main(int argc, char** argv) {
   if (name == "picture") return compileWith(compilePictureSource, args[0], args[1]);
   if (name == "world") return compileWith(compileWorld, args[0], args[1]);
   if (name == "count") return compileCount(args[0], args[1]);
+  if (name == "icon") return makeIcon(args);
   if (name == "check") return runLevelCheck(args[0], options.data, options.secretRoute);
   std::string error;
   const int scale = options.scale;

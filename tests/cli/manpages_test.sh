@@ -2,10 +2,10 @@
 # The manual pages as built: each is gzip -9n output (no name, no time stamp),
 # formats with no warning from groff or man, has a NAME line that whatis reads,
 # and documents every option (and for wormdata every command) its program's
-# --help lists. Skips (77) when groff is not installed.
+# --help lists. Fails when groff is not installed (groff-base).
 #   manpages_test.sh PAGE.gz=PROGRAM...
 set -u
-command -v groff >/dev/null || { echo "groff is not installed: skipped"; exit 77; }
+command -v groff >/dev/null || { echo "FAIL: groff is not installed (groff-base)"; exit 1; }
 export LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

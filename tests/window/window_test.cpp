@@ -340,7 +340,21 @@ std::vector<int> numbersIn(const std::string& text) {
   return v;
 }
 
+// Num Lock as the X server holds it (Mod2 on every usual keymap).
+bool numLockOn(Display* d) {
+  Window root, child;
+  int rx, ry, wx, wy;
+  unsigned int mask = 0;
+  XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
+  return (mask & Mod2Mask) != 0;
+}
+
 TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
+  // xdotool leaves Num Lock on after the keypad's digits; a second run on the
+  // same server must start with it off, as the first did.
+  if (numLockOn(display_)) {
+    ASSERT_EQ(testsupport::xdotool("key Num_Lock"), 0);
+  }
   start("keys");
   focus();
   struct Case {
@@ -399,6 +413,9 @@ TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
   const std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back(), 27);
+  if (numLockOn(display_)) {
+    EXPECT_EQ(testsupport::xdotool("key Num_Lock"), 0);
+  }
 }
 
 TEST_F(WindowTest, HeldKeyRepeatsAtThePcRate) {

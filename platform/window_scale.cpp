@@ -37,6 +37,18 @@ int pastShowing(const AxisMap& m, int s) {
   return i;
 }
 
+// out = a and b blended by w (of b), a byte at a time in 16-bit arithmetic,
+// which the compiler turns into vector multiplies of 8 or 16 bytes.
+void blendRow(uint32_t* __restrict out, const uint32_t* __restrict a, const uint32_t* __restrict b,
+              int n, uint32_t w) {
+  auto* o = reinterpret_cast<uint8_t*>(out);
+  const auto* pa = reinterpret_cast<const uint8_t*>(a);
+  const auto* pb = reinterpret_cast<const uint8_t*>(b);
+  const auto wb = static_cast<uint16_t>(w), wa = static_cast<uint16_t>(kWeightOne - w);
+  for (int i = 0; i < n * 4; ++i)
+    o[i] = static_cast<uint8_t>(static_cast<uint16_t>(pa[i] * wa + pb[i] * wb + 128) >> 8);
+}
+
 }  // namespace
 
 AxisMap sharpAxis(int outSize, int srcSize) {
@@ -95,6 +107,11 @@ void Scaler::configure(int outWidth, int outHeight, WindowOptions::Scaling rule)
   columns_ = sharp ? sharpAxis(outWidth, kPictureWidth) : nearestAxis(outWidth, kPictureWidth);
   rows_ = sharp ? sharpAxis(outHeight, kPictureHeight) : nearestAxis(outHeight, kPictureHeight);
   for (std::vector<uint32_t>& line : line_) line.assign(static_cast<size_t>(outWidth), 0);
+  // A whole multiple across: each picture pixel k times, without the maps.
+  repeat_ = outWidth % kPictureWidth == 0 ? outWidth / kPictureWidth : 0;
+  for (int i = 0; i < outWidth && repeat_ != 0; ++i)
+    if (columns_.weight[static_cast<size_t>(i)] != 0 || columns_.index[static_cast<size_t>(i)] != i / repeat_)
+      repeat_ = 0;
 }
 
 const uint32_t* Scaler::scaledRow(const uint8_t* src, const uint32_t* colours, int sy, int ox0,
@@ -110,6 +127,15 @@ const uint32_t* Scaler::scaledRow(const uint8_t* src, const uint32_t* colours, i
   lineRow_[k] = sy;
   uint32_t* line = line_[k].data();
   const uint8_t* s = src + static_cast<ptrdiff_t>(sy) * kPictureWidth;
+  if (repeat_ != 0) {
+    const int times = repeat_;
+    uint32_t* o = line + ox0;
+    for (int sx = ox0 / times; sx < ox1 / times; ++sx) {
+      const uint32_t c = colours[s[sx]];
+      for (int i = 0; i < times; ++i) *o++ = c;
+    }
+    return line;
+  }
   const uint16_t* index = columns_.index.data();
   const uint16_t* weight = columns_.weight.data();
   for (int ox = ox0; ox < ox1; ++ox) {
@@ -137,7 +163,7 @@ ScaledRect Scaler::draw(const uint8_t* src, const uint32_t* colours, uint32_t* o
       continue;
     }
     const uint32_t* b = scaledRow(src, colours, sy + 1, ox0, ox1);
-    for (int ox = ox0; ox < ox1; ++ox) row[ox] = blendBytes(a[ox], b[ox], w);
+    blendRow(row + ox0, a + ox0, b + ox0, ox1 - ox0, w);
   }
   return {ox0, oy0, ox1 - ox0, oy1 - oy0};
 }

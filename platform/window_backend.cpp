@@ -505,8 +505,8 @@ class WindowBackend final : public backend::Backend {
                                               static_cast<size_t>(pic.y) *
                                                   static_cast<size_t>(target->pitch)) +
                   pic.x;
-    const ScaledRect drawn = scaler_.draw(src, colours, first, static_cast<size_t>(target->pitch) / 4,
-                                          x0, y0, x1, y1);
+    const ScaledRect drawn =
+        scaler_.draw(src, colours, first, static_cast<size_t>(target->pitch) / 4, x0, y0, x1, y1);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);

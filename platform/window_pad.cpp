@@ -31,8 +31,8 @@ PadKeys::Key keyOfButton(uint8_t button) {
 constexpr SDL_Scancode kScancodes[PadKeys::kKeyCount] = {
     SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
     SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_SPACE};
-constexpr SDL_Keycode kKeycodes[PadKeys::kKeyCount] = {SDLK_UP,     SDLK_DOWN,   SDLK_LEFT, SDLK_RIGHT,
-                                                       SDLK_RETURN, SDLK_ESCAPE, SDLK_SPACE};
+constexpr SDL_Keycode kKeycodes[PadKeys::kKeyCount] = {
+    SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_ESCAPE, SDLK_SPACE};
 
 // The direction a stick axis holds after value, from the one it held: past
 // kStickPress to take a direction, under kStickRelease to let it go.

@@ -25,7 +25,8 @@ bool oneByte(uint32_t mask) {
 int firstShowing(const AxisMap& m, int s) {
   const int n = static_cast<int>(m.index.size());
   int i = 0;
-  while (i < n && m.index[static_cast<size_t>(i)] + (m.weight[static_cast<size_t>(i)] != 0) < s) ++i;
+  while (i < n && m.index[static_cast<size_t>(i)] + (m.weight[static_cast<size_t>(i)] != 0) < s)
+    ++i;
   return i;
 }
 
@@ -110,7 +111,8 @@ void Scaler::configure(int outWidth, int outHeight, WindowOptions::Scaling rule)
   // A whole multiple across: each picture pixel k times, without the maps.
   repeat_ = outWidth % kPictureWidth == 0 ? outWidth / kPictureWidth : 0;
   for (int i = 0; i < outWidth && repeat_ != 0; ++i)
-    if (columns_.weight[static_cast<size_t>(i)] != 0 || columns_.index[static_cast<size_t>(i)] != i / repeat_)
+    if (columns_.weight[static_cast<size_t>(i)] != 0 ||
+        columns_.index[static_cast<size_t>(i)] != i / repeat_)
       repeat_ = 0;
 }
 

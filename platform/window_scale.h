@@ -35,10 +35,10 @@ AxisMap nearestAxis(int outSize, int srcSize);
 // a and b blended, weight w (of b) in 256ths, each of the four bytes on its own.
 inline uint32_t blendBytes(uint32_t a, uint32_t b, uint32_t w) {
   const uint32_t v = kWeightOne - w;
-  const uint32_t lo = ((((a & 0x00FF00FFU) * v + (b & 0x00FF00FFU) * w + 0x00800080U) >> 8) &
-                       0x00FF00FFU);
-  const uint32_t hi = ((((a >> 8) & 0x00FF00FFU) * v + ((b >> 8) & 0x00FF00FFU) * w + 0x00800080U) &
-                       0xFF00FF00U);
+  const uint32_t lo =
+      ((((a & 0x00FF00FFU) * v + (b & 0x00FF00FFU) * w + 0x00800080U) >> 8) & 0x00FF00FFU);
+  const uint32_t hi =
+      ((((a >> 8) & 0x00FF00FFU) * v + ((b >> 8) & 0x00FF00FFU) * w + 0x00800080U) & 0xFF00FF00U);
   return lo | hi;
 }
 

@@ -338,11 +338,15 @@ struct Mode {
   pc::WindowOptions::Scaling scaling = pc::WindowOptions::Scaling::Sharp;
 };
 
-const Mode kModes[] = {{"delays", delaysBody},   {"redraw", redrawBody},
-                       {"keywait", keywaitBody}, {"fade", fadeBody},
-                       {"start", startBody},     {"present", presentBody},
+const Mode kModes[] = {{"delays", delaysBody},
+                       {"redraw", redrawBody},
+                       {"keywait", keywaitBody},
+                       {"fade", fadeBody},
+                       {"start", startBody},
+                       {"present", presentBody},
                        {"present-nearest", presentBody, true, pc::WindowOptions::Scaling::Nearest},
-                       {"loaded", loadedBody},   {"play", playMeasure, false}};
+                       {"loaded", loadedBody},
+                       {"play", playMeasure, false}};
 
 }  // namespace
 

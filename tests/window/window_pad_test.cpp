@@ -15,9 +15,9 @@
 
 namespace {
 
+using pc::window::KeyTranslator;
 using pc::window::kRepeatDelayMs;
 using pc::window::kRepeatPeriodMs;
-using pc::window::KeyTranslator;
 using pc::window::PadKeys;
 namespace vpad = pc::window::testing;
 using Button = vpad::PadButton;
@@ -115,10 +115,10 @@ TEST_F(PadTest, ButtonsAreEnterEscAndSpace) {
     Button button;
     std::vector<uint16_t> words;
   };
-  const Case cases[] = {{Button::A, {kEnter}},     {Button::B, {kEsc}},      {Button::X, {kSpace}},
-                        {Button::Start, {kEnter}}, {Button::Back, {kEsc}},   {Button::Y, {}},
-                        {Button::DpadUp, {kUp}},   {Button::DpadDown, {kDown}},
-                        {Button::DpadLeft, {kLeft}}};
+  const Case cases[] = {
+      {Button::A, {kEnter}},     {Button::B, {kEsc}},         {Button::X, {kSpace}},
+      {Button::Start, {kEnter}}, {Button::Back, {kEsc}},      {Button::Y, {}},
+      {Button::DpadUp, {kUp}},   {Button::DpadDown, {kDown}}, {Button::DpadLeft, {kLeft}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.button));
     strokes_.clear();
@@ -136,7 +136,7 @@ TEST_F(PadTest, StickTakesADirectionPastHalfAndLetsGoUnderThreeTenths) {
   struct Step {
     vpad::PadAxis axis;
     int16_t value;
-    bool left, up;                 // what the controllers hold after it
+    bool left, up;                // what the controllers hold after it
     std::vector<uint16_t> words;  // the keystrokes it makes
   };
   using vpad::PadAxis;

@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   g_ready = argv[3];
   if (argc > 4) g_out = argv[4];
-  pc::ProgramEntry entry = mode == "picture"                               ? pictureBody
+  pc::ProgramEntry entry = mode == "picture"                                ? pictureBody
                            : mode == "stripes" || mode == "stripes-nearest" ? stripesBody
                            : mode == "keys"                                 ? keysBody
                            : mode == "mouse"                                ? mouseBody

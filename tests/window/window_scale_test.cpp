@@ -61,7 +61,8 @@ TEST(SharpScaling, EveryWindowPixelIsTheAreaWeightedMeanOfThePicturePixelsItCove
   std::mt19937 rng(2);
   for (uint8_t& v : p.pixels) v = static_cast<uint8_t>(rng());
   // Enlargements with and without whole multiples, across and down.
-  const std::pair<int, int> sizes[] = {{960, 720}, {1000, 750}, {640, 480}, {1280, 960}, {400, 300}};
+  const std::pair<int, int> sizes[] = {
+      {960, 720}, {1000, 750}, {640, 480}, {1280, 960}, {400, 300}};
   for (const auto& [w, h] : sizes) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     Scaler s;
@@ -77,9 +78,10 @@ TEST(SharpScaling, EveryWindowPixelIsTheAreaWeightedMeanOfThePicturePixelsItCove
           double expected = 0;
           for (int sy = sy0; sy <= std::min(sy0 + 1, kH - 1); ++sy)
             for (int sx = sx0; sx <= std::min(sx0 + 1, kW - 1); ++sx)
-              expected += overlap(ox, w, sx, kW) * overlap(oy, h, sy, kH) * channel(p.at(sx, sy), k);
-          worst = std::max(worst, std::abs(channel(o.at(ox, oy), k) -
-                                           static_cast<int>(std::lround(expected))));
+              expected +=
+                  overlap(ox, w, sx, kW) * overlap(oy, h, sy, kH) * channel(p.at(sx, sy), k);
+          worst = std::max(
+              worst, std::abs(channel(o.at(ox, oy), k) - static_cast<int>(std::lround(expected))));
         }
       }
     }
@@ -92,7 +94,8 @@ TEST(SharpScaling, DefaultWindowRowsShowOneRowOrBlendTwoNeighboursAndRunsDifferB
   // Each picture row a colour of its own, so that a window row tells which rows it shows.
   Picture p(3);
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) p.pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(y);
+    for (int x = 0; x < kW; ++x)
+      p.pixels[static_cast<size_t>(y * kW + x)] = static_cast<uint8_t>(y);
   Scaler s;
   s.configure(960, 720, WindowOptions::Scaling::Sharp);
   Output o(960, 720);
@@ -119,9 +122,9 @@ TEST(SharpScaling, DefaultWindowRowsShowOneRowOrBlendTwoNeighboursAndRunsDifferB
     for (int t = 1; t < 256 && !blend; ++t) {
       bool all = true;
       for (int k = 0; k < 3; ++k)
-        all = all && std::abs(channel(c, k) - static_cast<int>(std::lround(
-                                                  (channel(a, k) * (256 - t) + channel(b, k) * t) /
-                                                  256.0))) <= 1;
+        all = all && std::abs(channel(c, k) -
+                              static_cast<int>(std::lround(
+                                  (channel(a, k) * (256 - t) + channel(b, k) * t) / 256.0))) <= 1;
       blend = all;
     }
     ASSERT_TRUE(blend) << "neither one picture row nor a blend of rows " << lastRow << " and "
@@ -137,7 +140,8 @@ TEST(SharpScaling, WholeMultiplesRepeatEachPixelExactly) {
   Picture p(4);
   std::mt19937 rng(5);
   for (uint8_t& v : p.pixels) v = static_cast<uint8_t>(rng());
-  const std::pair<int, int> sizes[] = {{320, 200}, {640, 400}, {960, 600}, {1280, 800}, {1600, 1200}};
+  const std::pair<int, int> sizes[] = {
+      {320, 200}, {640, 400}, {960, 600}, {1280, 800}, {1600, 1200}};
   for (const auto& [w, h] : sizes) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     Scaler s;
@@ -187,9 +191,9 @@ TEST(SharpScaling, RedrawingTheChangedPixelsAloneGivesTheWholeNewPicture) {
   struct Region {
     int x0, y0, x1, y1;
   };
-  const Region regions[] = {
-      {0, 0, 0, 0}, {319, 199, 319, 199}, {160, 100, 160, 100}, {0, 37, 319, 41},
-      {13, 0, 13, 199}, {50, 60, 81, 77}, {318, 0, 319, 1}};
+  const Region regions[] = {{0, 0, 0, 0},     {319, 199, 319, 199}, {160, 100, 160, 100},
+                            {0, 37, 319, 41}, {13, 0, 13, 199},     {50, 60, 81, 77},
+                            {318, 0, 319, 1}};
   const std::pair<int, int> sizes[] = {{960, 720}, {1000, 750}, {266, 200}, {1597, 1198}};
   for (const WindowOptions::Scaling rule :
        {WindowOptions::Scaling::Sharp, WindowOptions::Scaling::Nearest}) {

@@ -5,6 +5,9 @@
 
 #include <map>
 
+#include "platform/window_keys.h"
+#include "platform/window_pad.h"
+
 namespace pc::window::testing {
 
 namespace {
@@ -74,5 +77,52 @@ bool detachPad(int pad) {
     if (SDL_JoystickGetDeviceInstanceID(i) == id) return SDL_JoystickDetachVirtual(i) == 0;
   return false;
 }
+
+double repeatDelayMs() { return kRepeatDelayMs; }
+double repeatPeriodMs() { return kRepeatPeriodMs; }
+
+struct PadRig::Parts {
+  KeyTranslator keys;
+  PadKeys pads{keys};
+  bool sdl = false;
+};
+
+PadRig::PadRig(bool (*push)(uint16_t keyWord)) : parts_(std::make_unique<Parts>()) {
+  parts_->keys.push = push;
+  parts_->sdl = SDL_Init(SDL_INIT_EVENTS) == 0;
+}
+
+PadRig::~PadRig() {
+  parts_->pads.stop(0);
+  if (early_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  for (auto& [pad, joystick] : g_pads) SDL_JoystickClose(joystick);
+  g_pads.clear();
+  if (parts_->sdl) SDL_Quit();
+}
+
+bool PadRig::startControllersEarly() {
+  early_ = parts_->sdl && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  return early_;
+}
+
+bool PadRig::start(double nowMs) { return parts_->sdl && parts_->pads.start(nowMs); }
+
+void PadRig::pumpAt(double nowMs) {
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    parts_->pads.handle(e, nowMs);
+  parts_->keys.settle(nowMs);
+  parts_->keys.repeat(nowMs);
+}
+
+static_assert(static_cast<int>(PadKey::Up) == PadKeys::Up &&
+              static_cast<int>(PadKey::Space) == PadKeys::Space);
+
+bool PadRig::holds(PadKey key) const {
+  return parts_->pads.holds(static_cast<PadKeys::Key>(static_cast<int>(key)));
+}
+
+const char* PadRig::lastError() { return SDL_GetError(); }
 
 }  // namespace pc::window::testing

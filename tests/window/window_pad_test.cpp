@@ -3,24 +3,20 @@
 // makes of them are read at virtual times, so the PC's repeat is measured exactly.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/window_keys.h"
-#include "platform/window_pad.h"
 #include "platform/window_testing.h"
 
 namespace {
 
-using pc::window::KeyTranslator;
-using pc::window::kRepeatDelayMs;
-using pc::window::kRepeatPeriodMs;
-using pc::window::PadKeys;
 namespace vpad = pc::window::testing;
 using Button = vpad::PadButton;
+using Key = vpad::PadKey;
+const double kRepeatDelayMs = vpad::repeatDelayMs();
+const double kRepeatPeriodMs = vpad::repeatPeriodMs();
 
 // BIOS keystrokes, (scan code << 8) | character.
 constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
@@ -43,32 +39,27 @@ class PadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_strokes = &strokes_;
-    keys_.push = record;
-    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    g_now = 0;
+    rig_ = std::make_unique<vpad::PadRig>(record);
   }
   void TearDown() override {
-    pads_.stop(g_now);
-    SDL_Quit();
+    rig_.reset();
     g_strokes = nullptr;
   }
 
   // The window backend's part at one moment: host events, then the keys' repeat.
   void pumpAt(double ms) {
     g_now = ms;
-    SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-      pads_.handle(e, ms);
-    keys_.settle(ms);
-    keys_.repeat(ms);
+    rig_->pumpAt(ms);
   }
+  bool holds(Key key) const { return rig_->holds(key); }
   // Every millisecond from now to ms.
   void runTo(double ms) {
     for (double t = g_now + 1; t <= ms; t += 1) pumpAt(t);
   }
   int attach() {
     const int pad = vpad::attachPad();
-    EXPECT_GE(pad, 0) << SDL_GetError();
+    EXPECT_GE(pad, 0) << vpad::PadRig::lastError();
     pumpAt(g_now + 1);
     return pad;
   }
@@ -79,12 +70,11 @@ class PadTest : public ::testing::Test {
   }
 
   std::vector<Stroke> strokes_;
-  KeyTranslator keys_;
-  PadKeys pads_{keys_};
+  std::unique_ptr<vpad::PadRig> rig_;
 };
 
 TEST_F(PadTest, HeldDpadRepeatsAtThePcRateAndStopsOnRelease) {
-  ASSERT_TRUE(pads_.start(0));
+  ASSERT_TRUE(rig_->start(0)) << vpad::PadRig::lastError();
   const int pad = attach();
   pumpAt(100);
   ASSERT_TRUE(vpad::setPadButton(pad, Button::DpadRight, true));
@@ -109,7 +99,7 @@ TEST_F(PadTest, HeldDpadRepeatsAtThePcRateAndStopsOnRelease) {
 }
 
 TEST_F(PadTest, ButtonsAreEnterEscAndSpace) {
-  ASSERT_TRUE(pads_.start(0));
+  ASSERT_TRUE(rig_->start(0)) << vpad::PadRig::lastError();
   const int pad = attach();
   struct Case {
     Button button;
@@ -131,7 +121,7 @@ TEST_F(PadTest, ButtonsAreEnterEscAndSpace) {
 }
 
 TEST_F(PadTest, StickTakesADirectionPastHalfAndLetsGoUnderThreeTenths) {
-  ASSERT_TRUE(pads_.start(0));
+  ASSERT_TRUE(rig_->start(0)) << vpad::PadRig::lastError();
   const int pad = attach();
   struct Step {
     vpad::PadAxis axis;
@@ -159,14 +149,14 @@ TEST_F(PadTest, StickTakesADirectionPastHalfAndLetsGoUnderThreeTenths) {
     strokes_.clear();
     ASSERT_TRUE(vpad::setPadAxis(pad, s.axis, s.value));
     pumpAt(g_now + 10);
-    EXPECT_EQ(pads_.holds(PadKeys::Left), s.left);
-    EXPECT_EQ(pads_.holds(PadKeys::Up), s.up);
+    EXPECT_EQ(holds(Key::Left), s.left);
+    EXPECT_EQ(holds(Key::Up), s.up);
     EXPECT_EQ(words(), s.words);
   }
 }
 
 TEST_F(PadTest, KeyHeldByTwoControllersIsReleasedWhenBothLetGo) {
-  ASSERT_TRUE(pads_.start(0));
+  ASSERT_TRUE(rig_->start(0)) << vpad::PadRig::lastError();
   const int one = attach(), two = attach();
   ASSERT_TRUE(vpad::setPadButton(one, Button::DpadDown, true));
   pumpAt(g_now + 1);
@@ -174,14 +164,14 @@ TEST_F(PadTest, KeyHeldByTwoControllersIsReleasedWhenBothLetGo) {
   pumpAt(g_now + 1);
   ASSERT_TRUE(vpad::setPadButton(one, Button::DpadDown, false));
   pumpAt(g_now + 1);
-  EXPECT_TRUE(pads_.holds(PadKeys::Down));
+  EXPECT_TRUE(holds(Key::Down));
   const double pressed = strokes_.at(0).atMs;
   runTo(pressed + 700);
   // Still repeating on the second controller: 500, 591.7 and 683.5 ms after the press.
   EXPECT_EQ(words(), (std::vector<uint16_t>{kDown, kDown, kDown, kDown}));
   ASSERT_TRUE(vpad::setPadButton(two, Button::DpadDown, false));
   pumpAt(g_now + 1);
-  EXPECT_FALSE(pads_.holds(PadKeys::Down));
+  EXPECT_FALSE(holds(Key::Down));
   runTo(g_now + 1000);
   EXPECT_EQ(strokes_.size(), 4U);
 
@@ -192,15 +182,15 @@ TEST_F(PadTest, KeyHeldByTwoControllersIsReleasedWhenBothLetGo) {
   pumpAt(g_now + 1);
   ASSERT_TRUE(vpad::setPadButton(one, Button::DpadUp, false));
   pumpAt(g_now + 1);
-  EXPECT_TRUE(pads_.holds(PadKeys::Up));
+  EXPECT_TRUE(holds(Key::Up));
   ASSERT_TRUE(vpad::setPadAxis(one, vpad::PadAxis::LeftY, 0));
   pumpAt(g_now + 1);
-  EXPECT_FALSE(pads_.holds(PadKeys::Up));
+  EXPECT_FALSE(holds(Key::Up));
   EXPECT_EQ(words(), std::vector<uint16_t>{kUp});
 }
 
 TEST_F(PadTest, UnpluggingAControllerReleasesWhatItHeld) {
-  ASSERT_TRUE(pads_.start(0));
+  ASSERT_TRUE(rig_->start(0)) << vpad::PadRig::lastError();
   const int pad = attach();
   ASSERT_TRUE(vpad::setPadButton(pad, Button::DpadUp, true));
   pumpAt(g_now + 1);
@@ -209,22 +199,21 @@ TEST_F(PadTest, UnpluggingAControllerReleasesWhatItHeld) {
   ASSERT_EQ(words(), (std::vector<uint16_t>{kUp, kUp}));
   ASSERT_TRUE(vpad::detachPad(pad));
   pumpAt(g_now + 1);
-  EXPECT_FALSE(pads_.holds(PadKeys::Up));
+  EXPECT_FALSE(holds(Key::Up));
   runTo(g_now + 2000);
   EXPECT_EQ(strokes_.size(), 2U) << "the repeat went on after the controller was unplugged";
 }
 
 TEST_F(PadTest, ControllersPluggedInBeforeTheStartAreOpenedByIt) {
-  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  ASSERT_TRUE(rig_->startControllersEarly()) << vpad::PadRig::lastError();
   const int pad = vpad::attachPad();
-  ASSERT_GE(pad, 0) << SDL_GetError();
-  ASSERT_TRUE(pads_.start(0));
+  ASSERT_GE(pad, 0) << vpad::PadRig::lastError();
+  ASSERT_TRUE(rig_->start(0)) << vpad::PadRig::lastError();
   // Its arrival is reported as well: it must not be opened twice.
   pumpAt(1);
   ASSERT_TRUE(vpad::setPadButton(pad, Button::X, true));
   pumpAt(2);
   EXPECT_EQ(words(), std::vector<uint16_t>{kSpace});
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

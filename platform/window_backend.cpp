@@ -244,8 +244,6 @@ class WindowBackend final : public backend::Backend {
   // with code 1.
   bool waitForEvent(double ms) {
     int timeout = static_cast<int>(ms);
-    // Controllers are read at SDL's pumps, never seen on the X connection.
-    if (pads_.any()) timeout = std::min(timeout, kPadPollMs);
     if (timeout < 1) timeout = 1;
     SDL_PumpEvents();
     xlibMayHoldEvents_ = false;

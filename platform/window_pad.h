@@ -17,8 +17,6 @@ namespace pc::window {
 // three tenths, so that a stick resting near the threshold does not flicker.
 inline constexpr int kStickPress = 16384;
 inline constexpr int kStickRelease = 9830;
-// While a controller is open, a wait for host events looks at it this often (ms).
-inline constexpr int kPadPollMs = 8;
 
 class PadKeys {
  public:
@@ -35,8 +33,6 @@ class PadKeys {
   // The keys the controllers stand for.
   enum Key { Up, Down, Left, Right, Enter, Esc, Space, kKeyCount };
 
-  // Whether a controller is open.
-  bool any() const { return !pads_.empty(); }
   // Whether any controller holds key (for tests).
   bool holds(Key key) const { return held_[key]; }
 

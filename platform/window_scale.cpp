@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pc::window {
 
@@ -48,6 +51,37 @@ void blendRow(uint32_t* __restrict out, const uint32_t* __restrict a, const uint
   const auto wb = static_cast<uint16_t>(w), wa = static_cast<uint16_t>(kWeightOne - w);
   for (int i = 0; i < n * 4; ++i)
     o[i] = static_cast<uint8_t>(static_cast<uint16_t>(pa[i] * wa + pb[i] * wb + 128) >> 8);
+}
+
+// Picture pixels sx0..sx1 - 1 of a row, each times times: a constant count
+// lets the compiler write them without a loop.
+template <int kTimes>
+void repeatPixels(uint32_t* out, const uint8_t* s, const uint32_t* colours, int sx0, int sx1,
+                  int times) {
+  const int n = kTimes > 0 ? kTimes : times;
+  for (int sx = sx0; sx < sx1; ++sx) {
+    const uint32_t c = colours[s[sx]];
+    for (int i = 0; i < n; ++i) *out++ = c;
+  }
+}
+
+// Copies a finished window row to the window's image. The image is read next by
+// the display server, not by this program: stores that go around the cache do
+// not first fetch each line the server last read, which halves their cost.
+void storeRow(uint32_t* out, const uint32_t* row, int n) {
+#if defined(__SSE2__)
+  int i = 0;
+  while (i < n && (reinterpret_cast<uintptr_t>(out + i) & 15) != 0) {
+    out[i] = row[i];
+    ++i;
+  }
+  for (; i + 4 <= n; i += 4)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+  for (; i < n; ++i) out[i] = row[i];
+#else
+  std::memcpy(out, row, static_cast<size_t>(n) * sizeof(uint32_t));
+#endif
 }
 
 }  // namespace
@@ -130,11 +164,15 @@ const uint32_t* Scaler::scaledRow(const uint8_t* src, const uint32_t* colours, i
   uint32_t* line = line_[k].data();
   const uint8_t* s = src + static_cast<ptrdiff_t>(sy) * kPictureWidth;
   if (repeat_ != 0) {
-    const int times = repeat_;
-    uint32_t* o = line + ox0;
-    for (int sx = ox0 / times; sx < ox1 / times; ++sx) {
-      const uint32_t c = colours[s[sx]];
-      for (int i = 0; i < times; ++i) *o++ = c;
+    const int times = repeat_, sx0 = ox0 / times, sx1 = ox1 / times;
+    switch (times) {
+      case 1: repeatPixels<1>(line + ox0, s, colours, sx0, sx1, times); break;
+      case 2: repeatPixels<2>(line + ox0, s, colours, sx0, sx1, times); break;
+      case 3: repeatPixels<3>(line + ox0, s, colours, sx0, sx1, times); break;
+      case 4: repeatPixels<4>(line + ox0, s, colours, sx0, sx1, times); break;
+      case 5: repeatPixels<5>(line + ox0, s, colours, sx0, sx1, times); break;
+      case 6: repeatPixels<6>(line + ox0, s, colours, sx0, sx1, times); break;
+      default: repeatPixels<0>(line + ox0, s, colours, sx0, sx1, times); break;
     }
     return line;
   }
@@ -154,19 +192,23 @@ ScaledRect Scaler::draw(const uint8_t* src, const uint32_t* colours, uint32_t* o
   if (ox1 <= ox0 || oy1 <= oy0) return {};
   // Lines from an earlier draw may be stale: the picture or the colours changed.
   lineRow_[0] = lineRow_[1] = -1;
-  const size_t bytes = static_cast<size_t>(ox1 - ox0) * sizeof(uint32_t);
+  if (blended_.size() != line_[0].size()) blended_.assign(line_[0].size(), 0);
   for (int oy = oy0; oy < oy1; ++oy) {
     const int sy = rows_.index[static_cast<size_t>(oy)];
     const uint32_t w = rows_.weight[static_cast<size_t>(oy)];
     uint32_t* row = out + static_cast<size_t>(oy) * pitch;
     const uint32_t* a = scaledRow(src, colours, sy, ox0, ox1);
     if (w == 0) {
-      std::memcpy(row + ox0, a + ox0, bytes);
+      storeRow(row + ox0, a + ox0, ox1 - ox0);
       continue;
     }
     const uint32_t* b = scaledRow(src, colours, sy + 1, ox0, ox1);
-    blendRow(row + ox0, a + ox0, b + ox0, ox1 - ox0, w);
+    blendRow(blended_.data() + ox0, a + ox0, b + ox0, ox1 - ox0, w);
+    storeRow(row + ox0, blended_.data() + ox0, ox1 - ox0);
   }
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
   return {ox0, oy0, ox1 - ox0, oy1 - oy0};
 }
 

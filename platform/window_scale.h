@@ -78,7 +78,8 @@ class Scaler {
   std::vector<uint32_t> line_[2];
   int lineRow_[2] = {-1, -1};
   int nextLine_ = 0;
-  int repeat_ = 0;  // k when window column i shows picture column i / k, else 0
+  std::vector<uint32_t> blended_;  // a blended window row before it is stored
+  int repeat_ = 0;                 // k when window column i shows picture column i / k, else 0
 };
 
 }  // namespace pc::window

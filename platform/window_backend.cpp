@@ -11,6 +11,8 @@
 // for the display's refresh.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -102,6 +104,23 @@ void askForShortSlices() {
   syscall(SYS_sched_setattr, 0, &attr, 0U);
 }
 
+// Whether a window manager runs on the X display: one that follows the common
+// hints names its check window on the root window.
+bool windowManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == 0) return false;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool named =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  return named;
+}
+
 }  // namespace
 
 class WindowBackend final : public backend::Backend {
@@ -132,11 +151,9 @@ class WindowBackend final : public backend::Backend {
     // A size below the picture's is raised to it, as the minimum size below would.
     const int width = sized ? std::max(options_.width, kWidth) : kDefaultWindowWidth;
     const int height = sized ? std::max(options_.height, kHeight) : kDefaultWindowHeight;
-    fullScreen_ = options_.fullScreen;
-    const Uint32 flags =
-        SDL_WINDOW_RESIZABLE | (fullScreen_ ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
+    // Hidden until it is known who makes full screen.
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
-                               height, flags);
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
       error = SDL_GetError();
       close();
@@ -145,8 +162,18 @@ class WindowBackend final : public backend::Backend {
     SDL_SetWindowMinimumSize(window_, kWidth, kHeight);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
       xConnection_ = ConnectionNumber(info.info.x11.display);
+      xDisplay_ = info.info.x11.display;
+      xWindow_ = info.info.x11.window;
+      windowManager_ = windowManagerRuns(xDisplay_);
+    }
+    // A window manager is asked before the window is shown, so it shows it in full
+    // screen at once; without one the shown window is moved and sized.
+    fullScreen_ = options_.fullScreen;
+    if (fullScreen_ && windowManager_) applyFullScreen();
+    SDL_ShowWindow(window_);
+    if (fullScreen_ && !windowManager_) applyFullScreen();
     hidePointer_ = hidePointer;
     keys_.push = pushToBios;
     pads_.start(nowMs());
@@ -166,6 +193,7 @@ class WindowBackend final : public backend::Backend {
     scratch_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
+    xDisplay_ = nullptr;
     if (sdlStarted_) SDL_Quit();
     sdlStarted_ = false;
   }
@@ -396,8 +424,31 @@ class WindowBackend final : public backend::Backend {
   void toggleFullScreen() {
     xlibMayHoldEvents_ = true;
     fullScreen_ = !fullScreen_;
-    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    applyFullScreen();
     forceFull_ = true;
+  }
+
+  // Full screen is the window manager's to give: SDL asks it, and the window
+  // takes the size it is given. On X with no window manager nobody answers, and
+  // SDL would draw for the screen's size into a window of the old one, showing a
+  // corner of the picture; the window then does the manager's part itself,
+  // covering the screen and getting its place and size back when full screen ends.
+  void applyFullScreen() {
+    const bool byHand = xDisplay_ != nullptr && !windowManager_;
+    if (byHand && fullScreen_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!byHand) return;
+    SDL_Rect to = windowed_;
+    if (fullScreen_ &&
+        SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &to) != 0)
+      return;
+    if (to.w <= 0 || to.h <= 0) return;
+    XMoveResizeWindow(xDisplay_, xWindow_, to.x, to.y, static_cast<unsigned>(to.w),
+                      static_cast<unsigned>(to.h));
+    XFlush(xDisplay_);
   }
 
   // The rectangle of source pixels that differ from what is shown; false when none.
@@ -524,6 +575,10 @@ class WindowBackend final : public backend::Backend {
   double start_ = 0;
   bool closed_ = false;
   bool fullScreen_ = false;
+  Display* xDisplay_ = nullptr;  // on X: the window's connection, its window and
+  ::Window xWindow_ = 0;         // whether a window manager runs there
+  bool windowManager_ = true;
+  SDL_Rect windowed_{};  // with no window manager: the window's place before full screen
   bool hidePointer_ = false;
   bool pointerShown_ = true;
 

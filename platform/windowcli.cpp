@@ -3,7 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "platform/version.h"
@@ -11,70 +11,123 @@
 namespace pc {
 namespace {
 
-// A window size as WIDTHxHEIGHT, each from 1 to 16384 pixels.
+inline constexpr int kLargestWindowSide = 16384;
+
+// A window size as WIDTHxHEIGHT, each from 1 to kLargestWindowSide pixels.
 bool parseSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
   auto number = [](std::string_view part, int& out) {
     if (part.empty()) return false;
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), out);
-    return ec == std::errc{} && end == part.data() + part.size() && out >= 1 && out <= 16384;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (ec != std::errc{} || end != part.data() + part.size()) return false;
+    if (value < 1 || value > kLargestWindowSide) return false;
+    out = value;
+    return true;
   };
-  return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+  int w = 0, h = 0;
+  if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+// A word of the command line as a fault quotes it: cut short when long, and a
+// control character (a newline above all) shown as '?', so the fault stays one line.
+std::string quoted(std::string_view word) {
+  constexpr size_t kLongest = 40;
+  std::string out = "'";
+  for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    out += c < 0x20 || c == 0x7F ? '?' : word[i];
+  }
+  out += '\'';
+  if (word.size() > kLongest) out += "... (" + std::to_string(word.size()) + " characters)";
+  return out;
+}
+
+bool takesValue(std::string_view name) {
+  return name == "--window" || name == "--scaling" || name == "--record" ||
+         name == "--snap-at-exit";
 }
 
 }  // namespace
 
+// --help and --version are answered wherever they stand, even after a fault: a
+// person who asks for help is better served by it than by a complaint. Otherwise
+// the first fault is the one reported.
 WindowCommand parseWindowCommand(int argc, const char* const* argv) {
   WindowCommand command;
-  auto fail = [&](std::string fault) {
-    command.action = WindowCommand::Action::Usage;
-    command.fault = std::move(fault);
-    return command;
+  bool help = false, version = false, sizeGiven = false;
+  std::string fault;
+  auto note = [&](std::string what) {
+    if (fault.empty()) fault = std::move(what);
   };
-  bool sizeGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    auto value = [&](const char*& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    const char* v = nullptr;
-    if (arg == "--help" || arg == "-h") {
-      command.action = WindowCommand::Action::Help;
-      return command;
-    } else if (arg == "--version") {
-      command.action = WindowCommand::Action::Version;
-      return command;
-    } else if (arg == "--fullscreen") {
-      command.options.fullScreen = true;
-    } else if (arg == "--window") {
-      if (!value(v)) return fail("--window needs WIDTHxHEIGHT");
-      if (!parseSize(v, command.options.width, command.options.height))
-        return fail(std::string("bad window size '") + v + "' (WIDTHxHEIGHT, 1 to 16384 each)");
-      sizeGiven = true;
-    } else if (arg == "--scaling") {
-      if (!value(v)) return fail("--scaling needs sharp or nearest");
-      if (std::strcmp(v, "sharp") == 0) {
+    // "--name=value" is the same as "--name value".
+    std::string_view name = arg;
+    std::optional<std::string_view> attached;
+    if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      attached = arg.substr(eq + 1);
+    }
+    if (!takesValue(name)) {
+      if (attached) {
+        note("option " + quoted(name) + " takes no value");
+      } else if (arg == "--help" || arg == "-h") {
+        help = true;
+      } else if (arg == "--version") {
+        version = true;
+      } else if (arg == "--fullscreen") {
+        command.options.fullScreen = true;
+      } else {
+        note("unknown option " + quoted(arg));
+      }
+      continue;
+    }
+    std::string_view v;
+    if (attached) {
+      v = *attached;
+    } else if (i + 1 < argc) {
+      v = argv[++i];
+    } else {
+      note("option " + quoted(name) + " needs a value");
+      break;
+    }
+    if (name == "--window") {
+      if (parseSize(v, command.options.width, command.options.height)) {
+        sizeGiven = true;
+      } else {
+        note("bad window size " + quoted(v) + " (WIDTHxHEIGHT, 1 to " +
+             std::to_string(kLargestWindowSide) + " each)");
+      }
+    } else if (name == "--scaling") {
+      if (v == "sharp") {
         command.options.scaling = WindowOptions::Scaling::Sharp;
-      } else if (std::strcmp(v, "nearest") == 0) {
+      } else if (v == "nearest") {
         command.options.scaling = WindowOptions::Scaling::Nearest;
       } else {
-        return fail(std::string("bad scaling '") + v + "' (sharp or nearest)");
+        note("bad scaling " + quoted(v) + " (sharp or nearest)");
       }
-    } else if (arg == "--record") {
-      if (!value(v) || *v == '\0') return fail("--record needs a file");
-      command.options.recordPath = v;
-    } else if (arg == "--snap-at-exit") {
-      if (!value(v) || *v == '\0') return fail("--snap-at-exit needs a file");
-      command.options.snapAtExit = v;
+    } else if (v.empty()) {
+      note("option " + quoted(name) + " needs a file");
+    } else if (name == "--record") {
+      command.options.recordPath = std::string(v);
     } else {
-      return fail("unknown option '" + std::string(arg) + "'");
+      command.options.snapAtExit = std::string(v);
     }
   }
-  if (sizeGiven && command.options.fullScreen)
-    return fail("--fullscreen and --window exclude each other");
+  if (sizeGiven && command.options.fullScreen) note("--fullscreen and --window exclude each other");
+  if (help) {
+    command.action = WindowCommand::Action::Help;
+  } else if (version) {
+    command.action = WindowCommand::Action::Version;
+  } else if (!fault.empty()) {
+    command.action = WindowCommand::Action::Usage;
+    command.fault = std::move(fault);
+  }
   return command;
 }
 
@@ -92,7 +145,11 @@ std::string windowUsage(const char* name) {
       "  --record FILE            write the session's input to FILE as a wormrun script\n"
       "  --snap-at-exit FILE      write the last picture to FILE (.png or .raw)\n"
       "  --help                   show this help and exit\n"
-      "  --version                show the version and exit\n";
+      "  --version                show the version and exit\n"
+      "\n"
+      "Exit status: 0 when the program ends or its window is closed, 1 when no window\n"
+      "can be opened, the run-time error's number (2 to 5, 100 and up) when it stops\n"
+      "with \"Runtime error N at PLACE\", 125 for a bad command line.\n";
   return usage;
 }
 
@@ -100,10 +157,8 @@ int windowMain(int argc, const char* const* argv, const char* name, ProgramEntry
                bool hidePointer) {
   const WindowCommand command = parseWindowCommand(argc, argv);
   switch (command.action) {
-    case WindowCommand::Action::Help: std::fputs(windowUsage(name).c_str(), stdout); return 0;
-    case WindowCommand::Action::Version:
-      std::printf("%s (%s) %s\n", name, kProjectName, kProjectVersion);
-      return 0;
+    case WindowCommand::Action::Help: return answerOnStdout(windowUsage(name), name);
+    case WindowCommand::Action::Version: return answerOnStdout(versionLine(name), name);
     case WindowCommand::Action::Usage:
       std::fprintf(stderr, "%s: %s; try '%s --help'\n", name, command.fault.c_str(), name);
       return kUsageExit;

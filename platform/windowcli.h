@@ -1,9 +1,11 @@
 // The command line of the window programs: wormgame, wormtest and mapedit.
 //   PROGRAM [--fullscreen | --window WIDTHxHEIGHT] [--scaling sharp|nearest]
 //           [--record FILE] [--snap-at-exit FILE] [--help] [--version]
-// --help prints the usage on standard output, --version the name and version; both
-// exit 0 with nothing run. A bad command line gives a one-line usage error on
-// standard error and kUsageExit (125), which no run-time error number uses.
+// An option's value may also be attached: --window=640x480. --help prints the usage
+// on standard output, --version the name and version; both exit 0 with nothing run,
+// and win over any other option or fault (--help over --version). A bad command
+// line gives a one-line usage error on standard error and kUsageExit (125), which
+// no run-time error number uses.
 #pragma once
 
 #include <string>

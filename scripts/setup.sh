@@ -6,7 +6,8 @@ set -euo pipefail
 WORM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
                xvfb xdotool x11-utils imagemagick cppcheck clang-format
                clang libclang-rt-14-dev
-               dpkg-dev lintian fakeroot desktop-file-utils appstream)
+               dpkg-dev lintian fakeroot desktop-file-utils appstream
+               groff-base man-db)
 
 worm_install_packages() {
   local missing=()

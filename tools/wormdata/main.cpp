@@ -1,15 +1,22 @@
 // wormdata: compiles the readable data sources into the game's data files, turns
-// level files back into text, checks levels and draws review pictures.
+// level files back into text, checks levels and draws review pictures and icons.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/pc.h"
+#include "platform/version.h"
+#include "play/cellcodes.h"
+#include "play/playstate.h"
 #include "tools/wormdata/fontsheet.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
+#include "tools/wormdata/icon.h"
 #include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
 #include "tools/wormdata/palettesource.h"
@@ -21,21 +28,83 @@ using namespace wormdata;
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: wormdata level SRC OUT        level source -> level file\n"
-               "       wormdata unlevel FILE         level file -> level source on stdout\n"
-               "       wormdata font SRC OUT         glyph art -> temp.gly\n"
-               "       wormdata palette SRC OUT      palette description -> .pal\n"
-               "       wormdata picture SRC OUT      drawing commands -> picture file\n"
-               "       wormdata world SRC OUT        world source -> world picture\n"
-               "       wormdata count SRC|N OUT      level count -> mapedit.dat\n"
-               "       wormdata check LEVEL --data DIR [--secret-route]\n"
-               "       wormdata render-level LEVEL --data DIR OUT.png [--scale N]\n"
-               "       wormdata render-world WORLD --palette PAL OUT.png [--scale N]\n"
-               "       wormdata render-picture PICTURE --palette PAL OUT.png [--scale N]\n"
-               "       wormdata font-sheet --data DIR OUT.png [--scale N]\n");
-  return 1;
+// A command: its name, its arguments as the usage shows them, what it does, how
+// many plain arguments it takes and may take besides, the option it needs ("" for
+// none) and the other options it allows ("--scale", "--secret-route").
+struct Command {
+  std::string_view name;
+  std::string_view arguments;
+  std::string_view what;
+  size_t plain;
+  size_t optional;  // plain arguments that may follow
+  std::string_view required;
+  std::string_view allowed;
+};
+
+constexpr Command kCommands[] = {
+    {"level", "SRC OUT", "level source -> level file", 2, 0, "", ""},
+    {"unlevel", "FILE", "level file -> level source on stdout", 1, 0, "", ""},
+    {"font", "SRC OUT", "glyph art -> temp.gly", 2, 0, "", ""},
+    {"palette", "SRC OUT", "palette description -> .pal", 2, 0, "", ""},
+    {"picture", "SRC OUT", "drawing commands -> picture file", 2, 0, "", ""},
+    {"world", "SRC OUT", "world source -> world picture", 2, 0, "", ""},
+    {"count", "SRC|N OUT", "level count -> mapedit.dat", 2, 0, "", ""},
+    {"check", "LEVEL --data DIR [--secret-route]", "the editor's rules, reach and time", 1, 0,
+     "--data", "--secret-route"},
+    {"render-level", "LEVEL --data DIR OUT.png [--scale N]", "a level as play shows it", 2, 0,
+     "--data", "--scale"},
+    {"render-world", "WORLD --palette PAL OUT.png [--scale N]", "a world picture's tiles", 2, 0,
+     "--palette", "--scale"},
+    {"render-picture", "PICTURE --palette PAL OUT.png [--scale N]", "a picture file", 2, 0,
+     "--palette", "--scale"},
+    {"font-sheet", "--data DIR OUT.png [--scale N]", "the font as every screen draws it", 1, 0,
+     "--data", "--scale"},
+    {"icon", "WORLD PAL SIZE OUT.png [TILES]", "world tiles -> square icon", 4, 1, "", ""},
+};
+
+std::string help() {
+  constexpr size_t kColumn = 40;
+  std::string text =
+      "Usage: wormdata COMMAND ARGUMENT...\n"
+      "Compiles the readable data sources into the game's data files, turns level files\n"
+      "back into text, checks levels and draws review pictures and icons (PNG).\n"
+      "\n";
+  for (const Command& c : kCommands) {
+    std::string line = "  " + std::string(c.name) + " " + std::string(c.arguments);
+    line = line.size() + 2 > kColumn ? line + "\n" + std::string(kColumn, ' ')
+                                     : line + std::string(kColumn - line.size(), ' ');
+    text += line + std::string(c.what) + "\n";
+  }
+  text +=
+      "                                        (TILES: rows split by /, tiles by , as in\n"
+      "                                        0,1/58,0; without it the worm's head)\n"
+      "  --help                                show this help and exit\n"
+      "  --version                             show the version and exit\n"
+      "\n"
+      "Exit status: 0 done; 1 a fault in the data (FILE:LINE: fault), an output not\n"
+      "written or a check that fails; 2, 5 or 100 when unlevel cannot read its file\n"
+      "(\"Runtime error N at FILE\", as the programs report it); 125 a bad command line.\n";
+  return text;
+}
+
+// A word of the command line as a message quotes it: cut short when long, and
+// control characters shown as '?', so the message stays one line.
+std::string quoted(const std::string& word) {
+  constexpr size_t kLongest = 40;
+  std::string out = "'";
+  for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    out += c < 0x20 || c == 0x7F ? '?' : word[i];
+  }
+  out += '\'';
+  if (word.size() > kLongest) out += "... (" + std::to_string(word.size()) + " characters)";
+  return out;
+}
+
+// A bad command line: one line on standard error and the usage exit code.
+int usageFault(const std::string& message) {
+  std::fprintf(stderr, "wormdata: %s\n", message.c_str());
+  return pc::kUsageExit;
 }
 
 int refuse(const std::string& message) {
@@ -131,34 +200,63 @@ int runLevelCheck(const std::string& file, const std::string& dataDir, bool secr
   return ok ? 0 : 1;
 }
 
-// Splits "--name value" options from the plain arguments; "--secret-route" takes none.
-bool takeOptions(std::vector<std::string>& args, std::string& data, std::string& palette,
-                 int& scale, bool& secretRoute) {
+// The options of a command line, split from its plain arguments.
+struct Options {
+  std::string data, palette;
+  int scale = 0;  // 0: the command's own
+  bool secretRoute = false;
+};
+
+// Splits the options that command allows from the plain arguments; on a fault
+// sets why and returns false.
+bool takeOptions(const Command& command, std::vector<std::string>& args, Options& options,
+                 std::string& why) {
   std::vector<std::string> plain;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--secret-route") {
-      secretRoute = true;
-    } else if (a == "--data" || a == "--palette" || a == "--scale") {
-      if (i + 1 >= args.size()) return false;
-      const std::string& value = args[++i];
-      if (a == "--data")
-        data = value;
-      else if (a == "--palette")
-        palette = value;
-      else {
-        long s = 0;
-        if (!parseNumber(value, 1, 16, s)) return false;
-        scale = static_cast<int>(s);
-      }
-    } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-      return false;
-    } else {
+    if (a.size() < 2 || a.compare(0, 2, "--") != 0) {
       plain.push_back(a);
+      continue;
+    }
+    if (a != command.required && a != command.allowed) {
+      why = std::string(command.name) + " takes no option " + quoted(a);
+      return false;
+    }
+    if (a == "--secret-route") {
+      options.secretRoute = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) {
+      why = a + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    long s = 0;
+    if (a == "--data") {
+      options.data = value;
+    } else if (a == "--palette") {
+      options.palette = value;
+    } else if (parseNumber(value, 1, 16, s)) {
+      options.scale = static_cast<int>(s);
+    } else {
+      why = "bad scale " + quoted(value) + " (1 to 16)";
+      return false;
     }
   }
   args = plain;
   return true;
+}
+
+// The icon: tiles of the world in the palette's colours on a SIZE x SIZE square.
+int makeIcon(const std::vector<std::string>& args) {
+  long size = 0;
+  if (!parseNumber(args[2], 0, 1 << 20, size)) return refuse("icon: not a size: " + args[2]);
+  IconTiles tiles = {{headTile(kRight)}};
+  std::string error;
+  if (args.size() == 5 && !parseIconTiles(args[4], tiles, error)) return refuse(error);
+  if (!drawIcon(args[0], args[1], static_cast<int>(size), tiles, args[3], error))
+    return refuse(error);
+  return 0;
 }
 
 int renderWith(bool ok, const std::string& error) { return ok ? 0 : refuse(error); }
@@ -166,32 +264,49 @@ int renderWith(bool ok, const std::string& error) { return ok ? 0 : refuse(error
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return usage();
-  const std::string command = argv[1];
-  std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "level" && args.size() == 2) return compileLevel(args[0], args[1]);
-  if (command == "unlevel" && args.size() == 1) return unlevel(args[0]);
-  if (command == "font" && args.size() == 2)
-    return compileWith(compileFontSource, args[0], args[1]);
-  if (command == "palette" && args.size() == 2)
-    return compileWith(compilePaletteSource, args[0], args[1]);
-  if (command == "picture" && args.size() == 2)
-    return compileWith(compilePictureSource, args[0], args[1]);
-  if (command == "world" && args.size() == 2) return compileWith(compileWorld, args[0], args[1]);
-  if (command == "count" && args.size() == 2) return compileCount(args[0], args[1]);
-  std::string data, palette, error;
-  int scale = 0;
-  bool secretRoute = false;
-  if (!takeOptions(args, data, palette, scale, secretRoute)) return usage();
-  if (command == "check" && args.size() == 1 && !data.empty())
-    return runLevelCheck(args[0], data, secretRoute);
-  if (command == "render-level" && args.size() == 2 && !data.empty())
-    return renderWith(renderLevel(args[0], data, args[1], scale ? scale : 2, error), error);
-  if (command == "render-world" && args.size() == 2 && !palette.empty())
-    return renderWith(renderWorld(args[0], palette, args[1], scale ? scale : 1, error), error);
-  if (command == "render-picture" && args.size() == 2 && !palette.empty())
-    return renderWith(renderPicture(args[0], palette, args[1], scale ? scale : 2, error), error);
-  if (command == "font-sheet" && args.size() == 1 && !data.empty())
-    return renderWith(renderFontSheet(data, args[0], scale ? scale : 2, error), error);
-  return usage();
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  // --help and --version are answered wherever they stand, --help first.
+  if (std::find(words.begin(), words.end(), "--help") != words.end())
+    return pc::answerOnStdout(help(), "wormdata");
+  if (std::find(words.begin(), words.end(), "--version") != words.end())
+    return pc::answerOnStdout(pc::versionLine("wormdata"), "wormdata");
+  if (words.empty()) return usageFault("no command given; try 'wormdata --help'");
+  const Command* command = nullptr;
+  for (const Command& c : kCommands)
+    if (c.name == words[0]) command = &c;
+  if (command == nullptr)
+    return usageFault("unknown command " + quoted(words[0]) + "; try 'wormdata --help'");
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  Options options;
+  std::string why;
+  // The compilers take their names as they are, even one that starts with "--".
+  const bool takesOptions = !command->required.empty() || !command->allowed.empty();
+  if (takesOptions && !takeOptions(*command, args, options, why))
+    return usageFault(why + "; try 'wormdata --help'");
+  const bool required = command->required.empty() ||
+                        !(command->required == "--data" ? options.data : options.palette).empty();
+  if (args.size() < command->plain || args.size() > command->plain + command->optional || !required)
+    return usageFault("usage: wormdata " + std::string(command->name) + " " +
+                      std::string(command->arguments));
+  const std::string& name = words[0];
+  if (name == "level") return compileLevel(args[0], args[1]);
+  if (name == "unlevel") return unlevel(args[0]);
+  if (name == "font") return compileWith(compileFontSource, args[0], args[1]);
+  if (name == "palette") return compileWith(compilePaletteSource, args[0], args[1]);
+  if (name == "picture") return compileWith(compilePictureSource, args[0], args[1]);
+  if (name == "world") return compileWith(compileWorld, args[0], args[1]);
+  if (name == "count") return compileCount(args[0], args[1]);
+  if (name == "icon") return makeIcon(args);
+  if (name == "check") return runLevelCheck(args[0], options.data, options.secretRoute);
+  std::string error;
+  const int scale = options.scale;
+  if (name == "render-level")
+    return renderWith(renderLevel(args[0], options.data, args[1], scale ? scale : 2, error), error);
+  if (name == "render-world")
+    return renderWith(renderWorld(args[0], options.palette, args[1], scale ? scale : 1, error),
+                      error);
+  if (name == "render-picture")
+    return renderWith(renderPicture(args[0], options.palette, args[1], scale ? scale : 2, error),
+                      error);
+  return renderWith(renderFontSheet(options.data, args[0], scale ? scale : 2, error), error);
 }

@@ -69,8 +69,10 @@ static void pngWarned(png_structp, png_const_charp) {}
 
 namespace {
 
-// Encodes the rows into the sink. Holds no object with a destructor (see above).
-bool encodeRgbPng(const png_byte* rgb, png_uint_32 width, png_uint_32 height, PngSink* sink) {
+// Encodes the rows of 3 (RGB) or 4 (RGBA) bytes a pixel into the sink. Holds no
+// object with a destructor (see above).
+bool encodePng(const png_byte* pixels, png_uint_32 width, png_uint_32 height, int channels,
+               PngSink* sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, pngFailed, pngWarned);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -83,33 +85,45 @@ bool encodeRgbPng(const png_byte* rgb, png_uint_32 width, png_uint_32 height, Pn
     return false;
   }
   png_set_write_fn(png, sink, pngWriteBytes, pngFlush);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, width, height, 8,
+               channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (png_uint_32 y = 0; y < height; ++y)
-    png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+    png_write_row(png, pixels + static_cast<size_t>(y) * width * static_cast<size_t>(channels));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool writePixelsPng(const std::string& path, int width, int height, int channels,
+                    const std::vector<uint8_t>& pixels, std::string& error) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) *
+                           static_cast<size_t>(channels)) {
+    error = path + ": nothing to draw";
+    return false;
+  }
+  PngSink sink;
+  if (!encodePng(pixels.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+                 channels, &sink)) {
+    error = path + ": cannot encode the picture" +
+            (sink.message[0] ? std::string(" (") + sink.message + ")" : std::string());
+    return false;
+  }
+  return writeFileAtomically(path, std::vector<uint8_t>(sink.data, sink.data + sink.size), error);
 }
 
 }  // namespace
 
 bool writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
                  std::string& error) {
-  if (width <= 0 || height <= 0 ||
-      rgb.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) {
-    error = path + ": nothing to draw";
-    return false;
-  }
-  PngSink sink;
-  if (!encodeRgbPng(rgb.data(), static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
-                    &sink)) {
-    error = path + ": cannot encode the picture" +
-            (sink.message[0] ? std::string(" (") + sink.message + ")" : std::string());
-    return false;
-  }
-  return writeFileAtomically(path, std::vector<uint8_t>(sink.data, sink.data + sink.size), error);
+  return writePixelsPng(path, width, height, 3, rgb, error);
+}
+
+bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error) {
+  return writePixelsPng(path, width, height, 4, rgba, error);
 }
 
 bool writeIndexedPng(const std::string& path, const IndexedImage& image,
@@ -120,13 +134,13 @@ bool writeIndexedPng(const std::string& path, const IndexedImage& image,
   }
   const int w = image.width * scale, h = image.height * scale;
   std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-  auto expand = [](uint8_t c) { return static_cast<uint8_t>(((c & 63) * 255 + 31) / 63); };
   size_t at = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const uint8_t index =
           image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)];
-      for (int c = 0; c < 3; ++c) rgb[at++] = expand(palette[static_cast<size_t>(index * 3 + c)]);
+      for (int c = 0; c < 3; ++c)
+        rgb[at++] = dacTo8Bit(palette[static_cast<size_t>(index * 3 + c)]);
     }
   return writeRgbPng(path, w, h, rgb, error);
 }

@@ -1,4 +1,4 @@
-// PNG output of indexed and RGB pictures, for reviewing the data by eye.
+// PNG output of indexed, RGB and RGBA pictures: review pictures and icons.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,15 @@ struct IndexedImage {
 // RGB PNG, whole or not at all (as writeFileAtomically writes).
 bool writeRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
                  std::string& error);
+
+// The same with a fourth byte a pixel, its opacity (0 transparent, 255 opaque).
+bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error);
+
+// A palette's 6-bit colour component (0..63) as the 8-bit one of a PNG (0..255).
+constexpr uint8_t dacTo8Bit(uint8_t component) {
+  return static_cast<uint8_t>(((component & 63) * 255 + 31) / 63);
+}
 
 // Writes the image as an RGB PNG, each pixel enlarged to scale x scale, the
 // colours taken from a 768-byte palette of 6-bit components.

@@ -25,6 +25,23 @@ namespace wormdata {
 
 namespace {
 
+IndexedImage imageOf(const uint8_t* pixels) {
+  return {kScreenWidth, kScreenHeight, std::vector<uint8_t>(pixels, pixels + kScreenBytes)};
+}
+
+void setMinimap(int x, int y, uint8_t colour) {
+  putPixel(static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y),
+           colour, display);
+}
+
+void drawCounterDigit(PicturePoint place, int digit, BufferRef source) {
+  const int16_t top = digitTop(digit);
+  blitAdd(place.x, place.y, kDigitStripLeft, top, kDigitStripRight,
+          static_cast<int16_t>(top + kDigitHeight - 1), 0, source, display);
+}
+
+}  // namespace
+
 bool loadPictureFile(const std::string& path, Canvas& canvas, std::string& error) {
   std::vector<uint8_t> bytes;
   if (!readFileBytes(path, kPictureFileBytes, bytes, error)) return false;
@@ -44,23 +61,6 @@ bool loadPaletteFile(const std::string& path, std::vector<uint8_t>& palette, std
   }
   return true;
 }
-
-IndexedImage imageOf(const uint8_t* pixels) {
-  return {kScreenWidth, kScreenHeight, std::vector<uint8_t>(pixels, pixels + kScreenBytes)};
-}
-
-void setMinimap(int x, int y, uint8_t colour) {
-  putPixel(static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y),
-           colour, display);
-}
-
-void drawCounterDigit(PicturePoint place, int digit, BufferRef source) {
-  const int16_t top = digitTop(digit);
-  blitAdd(place.x, place.y, kDigitStripLeft, top, kDigitStripRight,
-          static_cast<int16_t>(top + kDigitHeight - 1), 0, source, display);
-}
-
-}  // namespace
 
 bool renderLevel(const std::string& levelPath, const std::string& dataDir,
                  const std::string& outPng, int scale, std::string& error) {

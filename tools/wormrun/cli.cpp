@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/version.h"
+
 namespace wormrun {
 
 namespace {
@@ -30,6 +32,43 @@ std::string usage(const std::vector<Program>& programs) {
   for (const Program& p : programs) names += (names.empty() ? "" : "|") + p.name;
   return "usage: wormrun " + (names.empty() ? std::string("PROGRAM") : names) +
          " [--dir DIR] [--script FILE] [--seed N] [--max-ms MS] [--snap-at-exit FILE.png|FILE.raw]";
+}
+
+std::string help(const std::vector<Program>& programs) {
+  std::string names;
+  for (const Program& p : programs) names += (names.empty() ? "" : "|") + p.name;
+  return "Usage: wormrun " + (names.empty() ? std::string("PROGRAM") : names) +
+         " [OPTION]...\n"
+         "Runs the program on the headless backend: a virtual clock, no window, the keys\n"
+         "and the mouse from a script. The last line printed is \"wormrun: exit N at T ms\".\n"
+         "\n"
+         "  --dir DIR             the program's current directory (default: this one)\n"
+         "  --script FILE         one event a line: TIME key NAME, TIME mouse X Y BUTTONS,\n"
+         "                        TIME snap FILE.png|FILE.raw; TIME in virtual ms, or +MS\n"
+         "                        after the line before; # starts a comment\n"
+         "  --seed N              the random seed, 0 to 4294967295 (default 1)\n"
+         "  --max-ms MS           stop the run at MS virtual ms (default 600000)\n"
+         "  --snap-at-exit FILE   write the last picture to FILE (.png or .raw)\n"
+         "  --help                show this help and exit\n"
+         "  --version             show the version and exit\n"
+         "\n"
+         "Exit status: the program's own (0, or its run-time error's number: 2 to 5,\n"
+         "100 and up), 124 when the script or the time ran out, 125 for a bad command\n"
+         "line, script or directory, or a snapshot not written.\n";
+}
+
+// --help and --version stand where an option or the program's name would; they
+// are answered before anything else is looked at, --help first.
+enum class Asked { Nothing, Help, Version };
+
+Asked answerAsked(int argc, const char* const* argv) {
+  Asked asked = Asked::Nothing;
+  for (int i = 1; i < argc; i += (i == 1 ? 1 : 2)) {
+    const std::string word = argv[i];
+    if (word == "--help" || word == "-h") return Asked::Help;
+    if (word == "--version") asked = Asked::Version;
+  }
+  return asked;
 }
 
 int fail(const std::string& message) {
@@ -111,6 +150,11 @@ std::string formatMs(double ms) {
 }
 
 int main(int argc, const char* const* argv, const std::vector<Program>& programs) {
+  switch (answerAsked(argc, argv)) {
+    case Asked::Help: return pc::answerOnStdout(help(programs), "wormrun");
+    case Asked::Version: return pc::answerOnStdout(pc::versionLine("wormrun"), "wormrun");
+    case Asked::Nothing: break;
+  }
   if (argc < 2) return fail(usage(programs));
   std::string name = argv[1];
   const Program* program = nullptr;

@@ -7,6 +7,9 @@
 // than 16 MiB) or a missing DIR: a message on standard error and exit code 125, with
 // nothing run. A snapshot that cannot be written: exit code 125 after the run, in
 // place of 0 or 124 (a run-time error's number stays).
+//   wormrun --help | --version
+// The usage, or the name and version, on standard output and exit code 0, with
+// nothing run; they are answered also in an option's place after PROGRAM.
 #pragma once
 
 #include <string>

@@ -31,13 +31,15 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/window_keys.h"
+#include "platform/window_pad.h"
+#include "platform/window_scale.h"
 
 namespace pc::window {
 
 namespace {
 
-inline constexpr int kWidth = 320;
-inline constexpr int kHeight = 200;
+inline constexpr int kWidth = kPictureWidth;
+inline constexpr int kHeight = kPictureHeight;
 inline constexpr int kDefaultWindowWidth = 960;
 inline constexpr int kDefaultWindowHeight = 720;
 inline constexpr double kPresentIntervalMs = 1000.0 / 70.0;
@@ -71,11 +73,6 @@ SDL_Rect pictureRect(int w, int h) {
     r.y = (h - r.h) / 2;
   }
   return r;
-}
-
-// The first output coordinate that nearest scaling maps to source index s.
-int outputStart(int s, int outSize, int srcSize) {
-  return static_cast<int>((static_cast<int64_t>(s) * outSize + srcSize - 1) / srcSize);
 }
 
 bool pushToBios(uint16_t keyWord) { return backend::pushKey(keyWord); }
@@ -179,6 +176,7 @@ class WindowBackend final : public backend::Backend {
     if (fullScreen_ && !windowManager_) applyFullScreen();
     hidePointer_ = hidePointer;
     keys_.push = pushToBios;
+    pads_.start(nowMs());
     SDL_StartTextInput();
     // The first frame: black until the program sets a mode and draws.
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
@@ -190,6 +188,7 @@ class WindowBackend final : public backend::Backend {
   }
 
   void close() {
+    pads_.stop(nowMs());
     if (scratch_ != nullptr) SDL_FreeSurface(scratch_);
     scratch_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -344,7 +343,7 @@ class WindowBackend final : public backend::Backend {
         pressedAt(buttonBit(e.button.button), now);
         break;
       case SDL_MOUSEBUTTONUP: pointerAt(e.button.x, e.button.y); break;
-      default: break;
+      default: pads_.handle(e, now); break;
     }
   }
 
@@ -512,8 +511,9 @@ class WindowBackend final : public backend::Backend {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
     SDL_Surface* target = surface;
-    if (surface->format->BytesPerPixel != 4) {
-      // An unusual visual: draw at 32 bits and let SDL convert.
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || !byteChannels(f->Rmask, f->Gmask, f->Bmask)) {
+      // An unusual visual: draw at 32 bits, a byte a colour, and let SDL convert.
       if (scratch_ == nullptr || scratch_->w != surface->w || scratch_->h != surface->h) {
         if (scratch_ != nullptr) SDL_FreeSurface(scratch_);
         scratch_ =
@@ -550,50 +550,19 @@ class WindowBackend final : public backend::Backend {
         if (b.w > 0 && b.h > 0) SDL_FillRect(target, &b, black);
     }
 
-    if (columnOf_.size() != static_cast<size_t>(pic.w))
-      columnOf_.assign(static_cast<size_t>(pic.w), 0);
-    for (int x = 0; x < pic.w; ++x)
-      columnOf_[static_cast<size_t>(x)] =
-          static_cast<uint16_t>(static_cast<int64_t>(x) * kWidth / pic.w);
-
-    const int ox0 = outputStart(x0, pic.w, kWidth);
-    const int ox1 = outputStart(x1 + 1, pic.w, kWidth);  // exclusive
-    const int oy0 = outputStart(y0, pic.h, kHeight);
-    const int oy1 = outputStart(y1 + 1, pic.h, kHeight);
-    auto* base = static_cast<uint8_t*>(target->pixels);
-    const size_t rowBytes = static_cast<size_t>(ox1 - ox0) * 4;
-    int lastSrcRow = -1;
-    uint32_t* lastRow = nullptr;
+    scaler_.configure(pic.w, pic.h, options_.scaling);
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    for (int oy = oy0; oy < oy1; ++oy) {
-      const int sy = static_cast<int>(static_cast<int64_t>(oy) * kHeight / pic.h);
-      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(pic.y + oy) *
-                                                         static_cast<size_t>(target->pitch)) +
+    auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
+                                              static_cast<size_t>(pic.y) *
+                                                  static_cast<size_t>(target->pitch)) +
                   pic.x;
-      if (sy == lastSrcRow) {
-        std::memcpy(row + ox0, lastRow + ox0, rowBytes);
-        continue;
-      }
-      const uint8_t* s = src + sy * kWidth;
-      if (pic.w % kWidth == 0) {
-        // Whole multiples (640, 960, 1280 wide): each source pixel k times.
-        const int k = pic.w / kWidth;
-        uint32_t* out = row + ox0;
-        for (int sx = x0; sx <= x1; ++sx) {
-          const uint32_t c = colours[s[sx]];
-          for (int i = 0; i < k; ++i) *out++ = c;
-        }
-      } else {
-        for (int ox = ox0; ox < ox1; ++ox) row[ox] = colours[s[columnOf_[static_cast<size_t>(ox)]]];
-      }
-      lastSrcRow = sy;
-      lastRow = row;
-    }
+    const ScaledRect drawn =
+        scaler_.draw(src, colours, first, static_cast<size_t>(target->pitch) / 4, x0, y0, x1, y1);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
     if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
     if (full && forceFull_) return SDL_UpdateWindowSurface(window_) == 0;
-    SDL_Rect changed{pic.x + ox0, pic.y + oy0, ox1 - ox0, oy1 - oy0};
+    SDL_Rect changed{pic.x + drawn.x, pic.y + drawn.y, drawn.w, drawn.h};
     return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
   }
 
@@ -614,13 +583,14 @@ class WindowBackend final : public backend::Backend {
   bool pointerShown_ = true;
 
   KeyTranslator keys_;
+  PadKeys pads_{keys_};
   bool pointerKnown_ = false;
   uint16_t pointerX_ = 0, pointerY_ = 0;
   bool buttonsSeen_ = false;
   double pressedUntilMs_[3] = {0, 0, 0};
 
   std::vector<uint8_t> shown_ = std::vector<uint8_t>(kWidth * kHeight, 0);
-  std::vector<uint16_t> columnOf_;
+  Scaler scaler_;
   uint64_t shownDacVersion_ = ~uint64_t{0};
   bool forceFull_ = true;
   bool presentHeld_ = false;

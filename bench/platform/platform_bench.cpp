@@ -5,6 +5,7 @@
 //   fade     64-step fades, each step a retrace wait, a colour table rewrite and 5 ms
 //   start    from process start to the first frame of the program's picture
 //   present  the cost of one presentation, whole picture and a small region
+//   present-nearest  the same with nearest scaling (present has the default, sharp)
 //   loaded   the delays again with a busy loop on every other core (bounded to
 //            the measurement and ended with it)
 //   play     wormtest itself in its data directory: from the menu into level 1,
@@ -196,31 +197,35 @@ int startBody() {
   return 0;
 }
 
+// The measurement running, for its report.
+std::string g_mode;
+
 int presentBody() {
   drawScene();
   pc::delayMs(50);
   double full = 0, small = 0, fullCpu = 0, smallCpu = 0;
   const int n = 60;
   for (int i = 0; i < n; ++i) {
-    // A colour table change shows the whole picture anew.
+    // A colour table change shows the whole picture anew. A delay presents (an
+    // input poll does not); Delay(0) waits for nothing.
     setColour(static_cast<uint8_t>(i), static_cast<uint8_t>(i % 64), 0, 0);
     double t = monotonicMs(), c = cpuMs();
-    pc::keyPressed();
+    pc::delayMs(0);
     full += monotonicMs() - t;
     fullCpu += cpuMs() - c;
     pc::delayMs(16);
     redrawBlock(i);
     t = monotonicMs();
     c = cpuMs();
-    pc::keyPressed();
+    pc::delayMs(0);
     small += monotonicMs() - t;
     smallCpu += cpuMs() - c;
     pc::delayMs(16);
   }
   std::printf(
-      "present: whole picture into 960 x 720 %.3f ms (CPU %.3f ms), a 16 x 16 block %.3f ms (CPU "
+      "%s: whole picture into 960 x 720 %.3f ms (CPU %.3f ms), a 16 x 16 block %.3f ms (CPU "
       "%.3f ms)\n",
-      full / n, fullCpu / n, small / n, smallCpu / n);
+      g_mode.c_str(), full / n, fullCpu / n, small / n, smallCpu / n);
   return 0;
 }
 
@@ -330,12 +335,18 @@ struct Mode {
   const char* name;
   pc::ProgramEntry entry;
   bool window = true;  // false: the measurement runs outside any window
+  pc::WindowOptions::Scaling scaling = pc::WindowOptions::Scaling::Sharp;
 };
 
-const Mode kModes[] = {{"delays", delaysBody},   {"redraw", redrawBody},
-                       {"keywait", keywaitBody}, {"fade", fadeBody},
-                       {"start", startBody},     {"present", presentBody},
-                       {"loaded", loadedBody},   {"play", playMeasure, false}};
+const Mode kModes[] = {{"delays", delaysBody},
+                       {"redraw", redrawBody},
+                       {"keywait", keywaitBody},
+                       {"fade", fadeBody},
+                       {"start", startBody},
+                       {"present", presentBody},
+                       {"present-nearest", presentBody, true, pc::WindowOptions::Scaling::Nearest},
+                       {"loaded", loadedBody},
+                       {"play", playMeasure, false}};
 
 }  // namespace
 
@@ -345,13 +356,17 @@ int main(int argc, char** argv) {
     for (const Mode& m : kModes)
       if (m.name == std::string(argv[1])) {
         if (!m.window) return m.entry();
-        const int code =
-            pc::runInWindow((std::string("platform_bench ") + m.name).c_str(), m.entry, false);
+        g_mode = m.name;
+        pc::WindowOptions options;
+        options.scaling = m.scaling;
+        const int code = pc::runInWindow((std::string("platform_bench ") + m.name).c_str(), m.entry,
+                                         false, options);
         std::fflush(stdout);
         return code;
       }
     std::fprintf(stderr,
-                 "usage: platform_bench [delays|redraw|keywait|fade|start|present|loaded|play]\n");
+                 "usage: platform_bench "
+                 "[delays|redraw|keywait|fade|start|present|present-nearest|loaded|play]\n");
     return 64;
   }
   int status = 0;

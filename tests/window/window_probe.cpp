@@ -3,8 +3,13 @@
 // driver's state, so that a test can look at the window and drive it from outside.
 //
 //   window_probe picture TITLE READY            bands of known colours; runs until closed
+//   window_probe stripes TITLE READY            a colour a row (probe_pattern.h), sharp scaling
+//   window_probe stripes-nearest TITLE READY    the same, nearest scaling
 //   window_probe keys TITLE READY OUT           readKey's bytes, one a line, until Esc
 //   window_probe mouse TITLE READY OUT          "buttons x y" at every change, until a key
+//   window_probe pad TITLE READY OUT            after a key, plugs in a test controller and
+//                                               works it: "MS mark WHAT" before each step,
+//                                               "MS key WORD" (hex) for each BIOS keystroke
 //
 // READY is created once the window shows the program's first picture.
 #include <cstdint>
@@ -13,6 +18,8 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/window_testing.h"
+#include "tests/window/probe_pattern.h"
 
 namespace {
 
@@ -40,6 +47,16 @@ void drawBands() {
       screen[y * 320 + x] = static_cast<uint8_t>(y < 150 ? 1 + y / 50 : (x < 160 ? 4 : 5));
 }
 
+void drawStripes() {
+  pc::biosSetMode(pc::kModeGraphics);
+  uint8_t* screen = pc::videoMemory();
+  for (int y = 0; y < probe::kStripeRows; ++y) {
+    const probe::Dac c = probe::stripeColour(y);
+    setColour(static_cast<uint8_t>(y), c.r, c.g, c.b);
+    for (int x = 0; x < 320; ++x) screen[y * 320 + x] = static_cast<uint8_t>(y);
+  }
+}
+
 void signalReady() {
   // A delay presents what was drawn before the marker appears.
   pc::delayMs(30);
@@ -50,6 +67,83 @@ int pictureBody() {
   drawBands();
   signalReady();
   for (;;) pc::delayMs(30000);
+}
+
+int stripesBody() {
+  drawStripes();
+  signalReady();
+  for (;;) pc::delayMs(30000);
+}
+
+namespace vpad = pc::window::testing;
+
+int padBody() {
+  drawBands();
+  FILE* out = std::fopen(g_out.c_str(), "w");
+  if (out == nullptr) return 2;
+  signalReady();
+  // The test gives the window the keyboard first: controllers are not heard without it.
+  pc::biosReadKey();
+  auto mark = [&](const char* what) {
+    std::fprintf(out, "%.1f mark %s\n", pc::elapsedMs(), what);
+    std::fflush(out);
+  };
+  // Reads keystrokes for ms, polling as a game's loop does.
+  auto readFor = [&](double ms) {
+    const double until = pc::elapsedMs() + ms;
+    for (;;) {
+      while (pc::biosKeyWaiting()) {
+        const uint16_t word = pc::biosReadKey();
+        std::fprintf(out, "%.1f key %04x\n", pc::elapsedMs(), word);
+      }
+      std::fflush(out);
+      if (pc::elapsedMs() >= until) break;
+      pc::delayMs(2);
+    }
+  };
+  const int pad = vpad::attachPad();
+  if (pad < 0) {
+    mark("no-controller");
+    std::fclose(out);
+    return 3;
+  }
+  readFor(200);
+  mark("right-down");
+  vpad::setPadButton(pad, vpad::PadButton::DpadRight, true);
+  readFor(1300);
+  mark("right-up");
+  vpad::setPadButton(pad, vpad::PadButton::DpadRight, false);
+  readFor(400);
+  mark("stick-left");
+  vpad::setPadAxis(pad, vpad::PadAxis::LeftX, -20000);
+  readFor(300);
+  mark("stick-centre");
+  vpad::setPadAxis(pad, vpad::PadAxis::LeftX, 0);
+  readFor(200);
+  const struct {
+    const char* name;
+    vpad::PadButton button;
+  } buttons[] = {{"A", vpad::PadButton::A},
+                 {"B", vpad::PadButton::B},
+                 {"X", vpad::PadButton::X},
+                 {"Start", vpad::PadButton::Start},
+                 {"Back", vpad::PadButton::Back}};
+  for (const auto& b : buttons) {
+    mark(b.name);
+    vpad::setPadButton(pad, b.button, true);
+    readFor(50);
+    vpad::setPadButton(pad, b.button, false);
+    readFor(100);
+  }
+  mark("up-down");
+  vpad::setPadButton(pad, vpad::PadButton::DpadUp, true);
+  readFor(800);
+  mark("unplug");
+  vpad::detachPad(pad);
+  readFor(800);
+  mark("end");
+  std::fclose(out);
+  return 0;
 }
 
 int keysBody() {
@@ -98,19 +192,26 @@ int mouseBody() {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: window_probe picture|keys|mouse TITLE READY [OUT]\n");
+    std::fprintf(stderr,
+                 "usage: window_probe picture|stripes|stripes-nearest|keys|mouse|pad TITLE READY "
+                 "[OUT]\n");
     return 64;
   }
   const std::string mode = argv[1];
   g_ready = argv[3];
   if (argc > 4) g_out = argv[4];
-  pc::ProgramEntry entry = mode == "picture" ? pictureBody
-                           : mode == "keys"  ? keysBody
-                           : mode == "mouse" ? mouseBody
-                                             : nullptr;
-  if (entry == nullptr || (mode != "picture" && g_out.empty())) {
+  pc::ProgramEntry entry = mode == "picture"                                ? pictureBody
+                           : mode == "stripes" || mode == "stripes-nearest" ? stripesBody
+                           : mode == "keys"                                 ? keysBody
+                           : mode == "mouse"                                ? mouseBody
+                           : mode == "pad"                                  ? padBody
+                                                                            : nullptr;
+  const bool needsOut = mode == "keys" || mode == "mouse" || mode == "pad";
+  if (entry == nullptr || (needsOut && g_out.empty())) {
     std::fprintf(stderr, "window_probe: unknown mode or missing output file\n");
     return 64;
   }
-  return pc::runInWindow(argv[2], entry, mode == "mouse");
+  pc::WindowOptions options;
+  if (mode == "stripes-nearest") options.scaling = pc::WindowOptions::Scaling::Nearest;
+  return pc::runInWindow(argv[2], entry, mode == "mouse", options);
 }

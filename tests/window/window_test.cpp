@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/xwindow.h"
+#include "tests/window/probe_pattern.h"
 
 namespace {
 
@@ -218,7 +221,7 @@ class WindowTest : public ::testing::Test {
   void start(const std::string& mode) {
     title_ = "window_probe " + mode + " " + std::to_string(::getpid());
     std::vector<std::string> args{mode, title_, dir_ + "/ready"};
-    if (mode != "picture") args.push_back(dir_ + "/out");
+    if (mode == "keys" || mode == "mouse" || mode == "pad") args.push_back(dir_ + "/out");
     startProbe(child_, args, dir_ + "/stderr");
     ASSERT_TRUE(waitFor(
         [&] { return fileExists(dir_ + "/ready") || child_.waitExit(0).has_value(); }, 10000))
@@ -513,6 +516,169 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
   }
   ASSERT_EQ(testsupport::xdotool("key q"), 0);
   EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
+// The stripes (a colour a picture row) at 960 x 720, 3.6 window rows a picture
+// row. Every window row must show one picture row or a blend of two neighbours,
+// going down in order; returns how many window rows show each picture row alone,
+// and counts the blended ones.
+std::vector<int> stripeRuns(const Shot& s, int& blended) {
+  auto colourOf = [](int y) {
+    const probe::Dac c = probe::stripeColour(y);
+    auto widen = [](int v) { return (v << 2) | (v >> 4); };
+    return Rgb{widen(c.r), widen(c.g), widen(c.b)};
+  };
+  std::vector<int> runs(probe::kStripeRows, 0);
+  blended = 0;
+  int last = 0;
+  for (int y = 0; y < s.height; ++y) {
+    SCOPED_TRACE("window row " + std::to_string(y));
+    const Rgb c = s.at(0, y);
+    for (int x = 1; x < s.width; ++x)
+      if (!(s.at(x, y) == c)) {
+        ADD_FAILURE() << "not one colour across: " << s.at(x, y) << " at x " << x << ", " << c;
+        return runs;
+      }
+    if (c == colourOf(last)) {
+      ++runs[static_cast<size_t>(last)];
+      continue;
+    }
+    if (last + 1 < probe::kStripeRows && c == colourOf(last + 1)) {
+      ++runs[static_cast<size_t>(++last)];
+      continue;
+    }
+    // A blend of the row shown last and the next, the same share in every colour.
+    bool blend = false;
+    if (last + 1 < probe::kStripeRows) {
+      const Rgb a = colourOf(last), b = colourOf(last + 1);
+      for (int t = 1; t < 256 && !blend; ++t) {
+        auto mix = [t](int u, int v) { return (u * (256 - t) + v * t + 128) / 256; };
+        blend = std::abs(c.r - mix(a.r, b.r)) <= 1 && std::abs(c.g - mix(a.g, b.g)) <= 1 &&
+                std::abs(c.b - mix(a.b, b.b)) <= 1;
+      }
+    }
+    if (!blend) {
+      ADD_FAILURE() << c << " is neither picture row " << last << " or " << last + 1
+                    << " nor a blend of them";
+      return runs;
+    }
+    ++blended;
+  }
+  EXPECT_EQ(last, probe::kStripeRows - 1) << "the last picture row is not shown";
+  return runs;
+}
+
+TEST_F(WindowTest, SharpScalingGivesEveryPictureRowTheSameHeightWithinOneWindowRow) {
+  start("stripes");
+  std::optional<Shot> shot = shotOfSize(960, 720);
+  ASSERT_TRUE(shot) << "the window is not 960 x 720";
+  int blended = 0;
+  const std::vector<int> runs = stripeRuns(*shot, blended);
+  ASSERT_FALSE(HasFailure());
+  // 199 boundaries between picture rows, of which every fifth (at 18, 36, ...
+  // window rows) falls between two window rows.
+  EXPECT_EQ(blended, 160);
+  const auto [fewest, most] = std::minmax_element(runs.begin(), runs.end());
+  EXPECT_GE(*fewest, 2);
+  EXPECT_LE(*most - *fewest, 1);
+  sendClose(display_, window_);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
+TEST_F(WindowTest, NearestScalingGivesPictureRowsThreeOrFourWindowRows) {
+  start("stripes-nearest");
+  std::optional<Shot> shot = shotOfSize(960, 720);
+  ASSERT_TRUE(shot) << "the window is not 960 x 720";
+  int blended = 0;
+  const std::vector<int> runs = stripeRuns(*shot, blended);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(blended, 0);
+  // Window row r shows picture row r * 200 / 720: 4, 4, 3, 4, 3, ... rows.
+  std::vector<int> expected(runs.size(), 0);
+  for (int r = 0; r < 720; ++r) ++expected[static_cast<size_t>(r * 200 / 720)];
+  EXPECT_EQ(runs, expected);
+  sendClose(display_, window_);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
+// What the probe's controller steps wrote: the times of its marks and keystrokes.
+struct PadLog {
+  struct Entry {
+    double ms;
+    std::string kind, what;
+  };
+  std::vector<Entry> entries;
+
+  explicit PadLog(const std::string& text) {
+    std::istringstream in(text);
+    Entry e;
+    while (in >> e.ms >> e.kind >> e.what) entries.push_back(e);
+  }
+  double markAt(const std::string& name) const {
+    for (const Entry& e : entries)
+      if (e.kind == "mark" && e.what == name) return e.ms;
+    ADD_FAILURE() << "no mark " << name;
+    return 0;
+  }
+  // The keystrokes (hex words) and their times from mark from to mark to.
+  std::vector<std::pair<std::string, double>> keysBetween(const std::string& from,
+                                                          const std::string& to) const {
+    const double a = markAt(from), b = markAt(to);
+    std::vector<std::pair<std::string, double>> keys;
+    for (const Entry& e : entries)
+      if (e.kind == "key" && e.ms >= a && e.ms < b) keys.emplace_back(e.what, e.ms);
+    return keys;
+  }
+};
+
+TEST_F(WindowTest, GameControllerGivesCursorKeysEnterEscAndSpaceWithThePcRepeat) {
+  start("pad");
+  focus();
+  ASSERT_EQ(testsupport::xdotool("key g"), 0);
+  ASSERT_EQ(child_.waitExit(15000), std::optional<int>(0)) << readFile(dir_ + "/out");
+  const PadLog log(readFile(dir_ + "/out"));
+  SCOPED_TRACE(readFile(dir_ + "/out"));
+
+  // D-pad right held 1.3 s: the keystroke, then a repeat from 500 ms on at 10.9 a
+  // second, 9 by the release; a few milliseconds of the program's polling either way.
+  const auto right = log.keysBetween("right-down", "stick-left");
+  ASSERT_GE(right.size(), 2U);
+  for (const auto& [word, ms] : right) EXPECT_EQ(word, "4d00");
+  const double pressed = right[0].second;
+  EXPECT_LT(pressed - log.markAt("right-down"), 30);
+  EXPECT_GE(right.size(), 9U);
+  EXPECT_LE(right.size(), 11U);
+  EXPECT_GT(right[1].second - pressed, 490);
+  EXPECT_LT(right[1].second - pressed, 530);
+  EXPECT_LT(right.back().second, log.markAt("right-up") + 30) << "repeats after the release";
+
+  // The stick left past half its travel, 300 ms: one keystroke, no repeat yet.
+  const auto left = log.keysBetween("stick-left", "A");
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left[0].first, "4b00");
+
+  struct Case {
+    const char *from, *to, *word;
+  };
+  const Case cases[] = {{"A", "B", "1c0d"},
+                        {"B", "X", "011b"},
+                        {"X", "Start", "3920"},
+                        {"Start", "Back", "1c0d"},
+                        {"Back", "up-down", "011b"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    const auto keys = log.keysBetween(c.from, c.to);
+    ASSERT_EQ(keys.size(), 1U);
+    EXPECT_EQ(keys[0].first, c.word);
+  }
+
+  // Up held 800 ms and then unplugged: repeats until then, none after.
+  const auto up = log.keysBetween("up-down", "unplug");
+  EXPECT_GE(up.size(), 4U);
+  for (const auto& [word, ms] : up) EXPECT_EQ(word, "4800");
+  const auto after = log.keysBetween("unplug", "end");
+  EXPECT_LE(after.size(), 1U) << "the repeat went on after the controller was unplugged";
+  for (const auto& [word, ms] : after) EXPECT_LT(ms, log.markAt("unplug") + 30);
 }
 
 // Without a window manager under Xvfb, the test plays its part: it takes the

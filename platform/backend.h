@@ -33,6 +33,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/pc.h"
@@ -86,6 +87,9 @@ struct Outcome {
 // unfinished writes, and uninstalls. The report of a run-time error or of a 124 end
 // has already been written to standard error when ProgramEnd was thrown.
 Outcome runOn(Backend& backend, ProgramEntry entry);
+// The same, calling atEnd once the program has ended, however it ended, while its
+// machine is still installed: the picture at the end is still there to take.
+Outcome runOn(Backend& backend, ProgramEntry entry, const std::function<void()>& atEnd);
 
 // The same set-up and tear-down without running anything (headless::Session).
 void install(Backend& backend);

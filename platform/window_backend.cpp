@@ -29,6 +29,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/window_keys.h"
+#include "platform/window_record.h"
 
 namespace pc::window {
 
@@ -76,7 +77,7 @@ int outputStart(int s, int outSize, int srcSize) {
   return static_cast<int>((static_cast<int64_t>(s) * outSize + srcSize - 1) / srcSize);
 }
 
-bool pushToBios(uint16_t keyWord) { return backend::pushKey(keyWord); }
+bool pushToBios(uint16_t keyWord) { return hostKey(keyWord); }
 
 // The kernel's record for sched_setattr (there is no libc wrapper for it).
 struct SchedAttr {
@@ -389,7 +390,7 @@ class WindowBackend final : public backend::Backend {
       if (held & SDL_BUTTON_MMASK) buttonsNow |= 4;
       for (int b = 0; b < 3; ++b)
         if (now < pressedUntilMs_[b]) buttonsNow = static_cast<uint16_t>(buttonsNow | (1 << b));
-      backend::setMouseState(x, y, buttonsNow);
+      hostMouse(x, y, buttonsNow);
     }
     if (presentNow) present(now);
   }
@@ -583,14 +584,16 @@ int runInWindow(const char* title, ProgramEntry entry, bool hidePointer) {
 int runInWindow(const char* title, ProgramEntry entry, bool hidePointer,
                 const WindowOptions& options) {
   window::WindowBackend backend(options);
+  window::RunOutputs outputs;
+  if (!outputs.prepare(title, options, backend.clockSeed())) return 1;
   std::string error;
   if (!backend.open(title, hidePointer, error)) {
     std::fprintf(stderr, "cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  const backend::Outcome outcome = backend::runOn(backend, entry);
+  const int exitCode = outputs.run(backend, entry);
   backend.close();
-  return outcome.exitCode;
+  return exitCode;
 }
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,7 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
 
   pc::headless::Options options;
   std::string scriptFile;
+  bool seedGiven = false, maxMsGiven = false;
   for (int i = 2; i < argc; ++i) {
     std::string option = argv[i];
     if (i + 1 >= argc) return fail(quoted(option) + " needs a value; " + usage(programs));
@@ -133,11 +135,13 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
       if (!parseUnsigned(value, 0xFFFFFFFFu, number))
         return fail("--seed wants a number 0..4294967295");
       options.seed = static_cast<uint32_t>(number);
+      seedGiven = true;
     } else if (option == "--max-ms") {
       if (!parseUnsigned(value, pc::headless::kLatestEventMs, number))
         return fail("--max-ms wants a number of ms up to " +
                     std::to_string(pc::headless::kLatestEventMs));
       options.maxMs = number;
+      maxMsGiven = true;
     } else if (option == "--snap-at-exit") {
       if (!endsWithIgnoreCase(value, ".png") && !endsWithIgnoreCase(value, ".raw"))
         return fail("--snap-at-exit wants a .png or .raw file name");
@@ -151,8 +155,17 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
     if (!readScriptFile(scriptFile, text, why))
       return fail("cannot read the script " + scriptFile + ": " + why);
     std::string error;
-    if (!pc::headless::parseScript(text, options.script, error))
-      return fail(scriptFile + ": " + error);
+    pc::headless::Script script;
+    if (!pc::headless::parseScript(text, script, error)) return fail(scriptFile + ": " + error);
+    options.script = std::move(script.events);
+    // The seed a recorded run names, unless the command line names one.
+    if (script.hasSeed && !seedGiven) options.seed = script.seed;
+    // The default limit is counted from the script's last event, so that a
+    // recorded run of any length replays to its end.
+    if (!maxMsGiven && !options.script.empty()) {
+      const uint64_t last = options.script.back().timeMs;
+      options.maxMs = std::min(last + options.maxMs, pc::headless::kLatestEventMs);
+    }
   }
   std::fflush(stdout);
   pc::headless::Result result = pc::headless::run(program->entry, options);

@@ -44,8 +44,8 @@ Recording::~Recording() { finish(); }
 bool Recording::open(const std::string& path, uint32_t seed, const std::string& program,
                      std::string& why) {
   // Without O_NONBLOCK a pipe that nobody reads would block the open for ever.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                  0666);
+  int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
     why = std::strerror(errno);
     return false;
@@ -92,8 +92,8 @@ void Recording::fail(const char* why) {
   if (!writeFailed_) {
     failure_ = why;
     if (host_ != nullptr)
-      std::fprintf(stderr, "%s: cannot write the record %s: %s\n", program_.c_str(),
-                   path_.c_str(), why);
+      std::fprintf(stderr, "%s: cannot write the record %s: %s\n", program_.c_str(), path_.c_str(),
+                   why);
   }
   writeFailed_ = true;
 }
@@ -227,8 +227,7 @@ void Recording::modeChanged(uint8_t mode) { host_->modeChanged(mode); }
 
 // ---- RunOutputs -----------------------------------------------------------------------
 
-bool RunOutputs::prepare(const std::string& program, const WindowOptions& options,
-                         uint32_t seed) {
+bool RunOutputs::prepare(const std::string& program, const WindowOptions& options, uint32_t seed) {
   options_ = options;
   if (options.recordPath.empty()) return true;
   std::string why;

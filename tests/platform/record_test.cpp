@@ -91,9 +91,7 @@ class StandInWindow final : public backend::Backend {
 
 // What the program saw, and when by its clock.
 std::vector<std::string> g_seen;
-void see(const std::string& what) {
-  g_seen.push_back(what + " @" + std::to_string(elapsedMs()));
-}
+void see(const std::string& what) { g_seen.push_back(what + " @" + std::to_string(elapsedMs())); }
 
 // A menu that waits for a key, a play loop of 96 ms ticks paced by the retrace,
 // and an editor that polls the mouse every 5 ms; each draws what it was given.
@@ -150,11 +148,11 @@ std::vector<Scenario> scenarios() {
                                         keyAt(903, 0x1E61),   keyAt(1500.7, 0x4D00),
                                         keyAt(2100, 0x1970),  keyAt(2101, 0x1970)};
   std::vector<HostInput> editor = menuAndPlay;
-  for (HostInput in : {mouseAt(5000, 100, 50, 0), mouseAt(5001, 102, 52, 0),
-                       mouseAt(5100.2, 102, 52, 1), mouseAt(5100.9, 102, 52, 0),  // a quick click
-                       mouseAt(5300, 300, 150, 1), mouseAt(5350, 310, 160, 1),    // a drag
-                       mouseAt(5400, 320, 170, 0), mouseAt(5401, 321, 171, 2),
-                       mouseAt(5402, 321, 171, 0)})
+  for (HostInput in :
+       {mouseAt(5000, 100, 50, 0), mouseAt(5001, 102, 52, 0), mouseAt(5100.2, 102, 52, 1),
+        mouseAt(5100.9, 102, 52, 0),                             // a quick click
+        mouseAt(5300, 300, 150, 1), mouseAt(5350, 310, 160, 1),  // a drag
+        mouseAt(5400, 320, 170, 0), mouseAt(5401, 321, 171, 2), mouseAt(5402, 321, 171, 0)})
     editor.push_back(in);
   std::vector<HostInput> escapes = editor;
   escapes.push_back(keyAt(6000, 0x011B));
@@ -227,9 +225,9 @@ TEST_F(RecordedRun, NoPressIsLostBetweenTwoPolls) {
   std::vector<std::string> mouse;
   for (const std::string& seen : g_seen)
     if (seen.rfind("mouse ", 0) == 0) mouse.push_back(seen.substr(0, seen.find(" @")));
-  EXPECT_EQ(mouse, (std::vector<std::string>{"mouse 102,52 1", "mouse 102,52 0", "mouse 300,150 1",
-                                             "mouse 320,170 0", "mouse 321,171 2",
-                                             "mouse 321,171 0"}));
+  EXPECT_EQ(mouse,
+            (std::vector<std::string>{"mouse 102,52 1", "mouse 102,52 0", "mouse 300,150 1",
+                                      "mouse 320,170 0", "mouse 321,171 2", "mouse 321,171 0"}));
 }
 
 // The record of a window closed at a wait ends with its quit; one of a program that

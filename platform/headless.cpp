@@ -385,8 +385,7 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
       if (tokens.size() < 3) return fail("snap: no file name");
       ev.kind = ScriptEvent::Snap;
       ev.file = tokens[2];
-      if (!endsWith(ev.file, ".png") && !endsWith(ev.file, ".raw"))
-        return fail("snap: the file name must end in .png or .raw");
+      if (!isSnapshotName(ev.file)) return fail("snap: the file name must end in .png or .raw");
       used = 3;
     } else if (action == "quit") {
       ev.kind = ScriptEvent::Quit;
@@ -510,6 +509,10 @@ double nowMs() { return activeBackend().nowMs(); }
 uint8_t currentMode() { return backend::mode(); }
 
 // ---- Snapshots ---------------------------------------------------------------------------
+
+bool isSnapshotName(const std::string& path) {
+  return endsWith(path, ".png") || endsWith(path, ".raw");
+}
 
 bool writeSnapshot(const std::string& path) {
   if (endsWith(path, ".raw")) return writeRaw(path);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/headless.h"
 #include "platform/version.h"
 
 namespace pc {
@@ -68,6 +69,8 @@ WindowCommand parseWindowCommand(int argc, const char* const* argv) {
       command.options.recordPath = v;
     } else if (arg == "--snap-at-exit") {
       if (!value(v) || *v == '\0') return fail("--snap-at-exit needs a file");
+      if (!headless::isSnapshotName(v))
+        return fail(std::string("bad snapshot name '") + v + "' (FILE.png or FILE.raw)");
       command.options.snapAtExit = v;
     } else {
       return fail("unknown option '" + std::string(arg) + "'");

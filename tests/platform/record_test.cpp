@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "platform/window_record.h"
+#include "platform/windowcli.h"
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -330,6 +331,23 @@ TEST_F(RecordedRun, ARecordThatCannotBeWrittenStopsTheProgramFirst) {
     EXPECT_EQ(err.find("window"), std::string::npos) << err;
   }
   ::chmod("locked", 0700);
+}
+
+// The window's snapshot at exit takes the names wormrun's does.
+TEST(WindowCommandLine, TheSnapshotAtExitIsAPngOrARawFile) {
+  for (const char* name : {"end.png", "END.RAW", "dir/x.raw"}) {
+    const char* argv[] = {"prog", "--record", "run.txt", "--snap-at-exit", name};
+    const WindowCommand c = parseWindowCommand(5, argv);
+    EXPECT_EQ(c.action, WindowCommand::Action::Run) << name << ": " << c.fault;
+    EXPECT_EQ(c.options.snapAtExit, name);
+    EXPECT_EQ(c.options.recordPath, "run.txt");
+  }
+  for (const char* name : {"end.bmp", "end", ".pngx"}) {
+    const char* argv[] = {"prog", "--snap-at-exit", name};
+    const WindowCommand c = parseWindowCommand(3, argv);
+    EXPECT_EQ(c.action, WindowCommand::Action::Usage) << name;
+    EXPECT_NE(c.fault.find("FILE.png or FILE.raw"), std::string::npos) << c.fault;
+  }
 }
 
 }  // namespace

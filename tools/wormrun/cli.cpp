@@ -40,16 +40,6 @@ int fail(const std::string& message) {
   return kUsageExit;
 }
 
-bool endsWithIgnoreCase(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != suffix[i]) return false;
-  }
-  return true;
-}
-
 // A name or value from the command line as a message quotes it, cut short when long.
 std::string quoted(const std::string& token) {
   constexpr size_t kLongest = 40;
@@ -143,7 +133,7 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
       options.maxMs = number;
       maxMsGiven = true;
     } else if (option == "--snap-at-exit") {
-      if (!endsWithIgnoreCase(value, ".png") && !endsWithIgnoreCase(value, ".raw"))
+      if (!pc::headless::isSnapshotName(value))
         return fail("--snap-at-exit wants a .png or .raw file name");
       options.snapAtExit = value;
     } else {

@@ -1,7 +1,8 @@
 // The internal interface between the common layer of the stand-in PC (pc.cpp:
 // display memory, DAC, 3DAh, BIOS keyboard, mouse driver, delays, heap, DOS
 // files, run-time errors) and a backend (headless: virtual clock and script;
-// window: SDL2, wall clock). Only backends include this; the programs see pc.h.
+// window: SDL2, wall clock; a recorded window run puts the virtual clock of
+// window_record.h between the two). Only backends include this; the programs see pc.h.
 //
 // Who owns what:
 // - The common layer owns the machine's state: the 65536-byte display memory,

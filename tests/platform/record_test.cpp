@@ -2,11 +2,13 @@
 // clock feeds input as a window would, the run is recorded, and the record
 // replayed on the headless backend must show the program the same input at the
 // same steps: the same observations, the same picture, the same exit code.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -331,6 +333,33 @@ TEST_F(RecordedRun, ARecordThatCannotBeWrittenStopsTheProgramFirst) {
     EXPECT_EQ(err.find("window"), std::string::npos) << err;
   }
   ::chmod("locked", 0700);
+}
+
+// A record that stops taking lines part-way (here a pipe whose reader went away)
+// is said at once and fails the run in place of 0; the program plays on.
+TEST_F(RecordedRun, ARecordThatFailsPartWayFailsTheRun) {
+  ASSERT_EQ(::mkfifo("pipe.txt", 0644), 0);
+  const int reader = ::open("pipe.txt", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  WindowOptions options;
+  options.recordPath = "pipe.txt";
+  options.snapAtExit = "end.raw";
+  StandInWindow host({keyAt(100, 0x1C0D), closeAt(2500)}, 0.05, 0.02);
+  window::RunOutputs outputs;
+  ASSERT_TRUE(outputs.prepare("exercise", options, host.clockSeed()));
+  ::close(reader);
+  void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
+  testing::internal::CaptureStderr();
+  g_seen.clear();
+  EXPECT_EQ(outputs.run(host, exercise), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  std::signal(SIGPIPE, before);
+  EXPECT_EQ(err.rfind("exercise: cannot write the record pipe.txt: ", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  // The menu's key reached the program although its line could not be written.
+  ASSERT_EQ(g_seen.size(), 2u);
+  EXPECT_EQ(g_seen[1], "menu key 13 @100.000000");
+  EXPECT_EQ(testsupport::readFile("end.raw").size(), 64768u);
 }
 
 // The window's snapshot at exit takes the names wormrun's does.

@@ -1,7 +1,8 @@
 // The internal interface between the common layer of the stand-in PC (pc.cpp:
 // display memory, DAC, 3DAh, BIOS keyboard, mouse driver, delays, heap, DOS
 // files, run-time errors) and a backend (headless: virtual clock and script;
-// window: SDL2, wall clock). Only backends include this; the programs see pc.h.
+// window: SDL2, wall clock; a recorded window run puts the virtual clock of
+// window_record.h between the two). Only backends include this; the programs see pc.h.
 //
 // Who owns what:
 // - The common layer owns the machine's state: the 65536-byte display memory,
@@ -33,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/pc.h"
@@ -86,6 +88,9 @@ struct Outcome {
 // unfinished writes, and uninstalls. The report of a run-time error or of a 124 end
 // has already been written to standard error when ProgramEnd was thrown.
 Outcome runOn(Backend& backend, ProgramEntry entry);
+// The same, calling atEnd once the program has ended, however it ended, while its
+// machine is still installed: the picture at the end is still there to take.
+Outcome runOn(Backend& backend, ProgramEntry entry, const std::function<void()>& atEnd);
 
 // The same set-up and tear-down without running anything (headless::Session).
 void install(Backend& backend);

@@ -99,6 +99,7 @@ class HeadlessBackend : public backend::Backend {
             ++failedSnapshots_;
           }
           break;
+        case ScriptEvent::Quit: throw ProgramEnd(0, "");
       }
     }
   }
@@ -220,24 +221,35 @@ std::unique_ptr<HeadlessBackend> g_sessionBackend;
 
 // ---- Scripts -----------------------------------------------------------------------------
 
+namespace {
+
+struct NamedKey {
+  const char* name;
+  uint16_t word;
+};
+const NamedKey kNamedKeys[] = {{"Enter", 0x1C0D},     {"Esc", 0x011B},   {"Space", 0x3920},
+                               {"Backspace", 0x0E08}, {"Tab", 0x0F09},   {"Up", 0x4800},
+                               {"Down", 0x5000},      {"Left", 0x4B00},  {"Right", 0x4D00},
+                               {"Home", 0x4700},      {"End", 0x4F00},   {"PgUp", 0x4900},
+                               {"PgDn", 0x5100},      {"Ins", 0x5200},   {"Del", 0x5300},
+                               {"Alt+Home", 0x9700},  {"Alt+Up", 0x9800}};
+
+// F1..F10 are scan codes 59..68 with character 0.
+constexpr uint16_t kF1Scan = 59;
+
+// The word a character has when typed on the US keyboard.
+uint16_t typedWord(uint8_t ch) { return static_cast<uint16_t>((scanCodeOf(ch) << 8) | ch); }
+
+}  // namespace
+
 bool keyWordOf(const std::string& name, uint16_t& word) {
   if (name.size() == 1) {
     auto ch = static_cast<uint8_t>(name[0]);
     if (ch < 33 || ch > 126) return false;
-    word = static_cast<uint16_t>((scanCodeOf(ch) << 8) | ch);
+    word = typedWord(ch);
     return true;
   }
-  struct Named {
-    const char* name;
-    uint16_t word;
-  };
-  static const Named named[] = {{"Enter", 0x1C0D},     {"Esc", 0x011B},   {"Space", 0x3920},
-                                {"Backspace", 0x0E08}, {"Tab", 0x0F09},   {"Up", 0x4800},
-                                {"Down", 0x5000},      {"Left", 0x4B00},  {"Right", 0x4D00},
-                                {"Home", 0x4700},      {"End", 0x4F00},   {"PgUp", 0x4900},
-                                {"PgDn", 0x5100},      {"Ins", 0x5200},   {"Del", 0x5300},
-                                {"Alt+Home", 0x9700},  {"Alt+Up", 0x9800}};
-  for (const Named& n : named)
+  for (const NamedKey& n : kNamedKeys)
     if (equalsIgnoreCase(name, n.name)) {
       word = n.word;
       return true;
@@ -245,31 +257,63 @@ bool keyWordOf(const std::string& name, uint16_t& word) {
   if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f')) {
     uint64_t n = 0;
     if (parseNumber(name.substr(1), 10, n) && n >= 1 && name[1] != '0') {
-      word = static_cast<uint16_t>((58 + n) << 8);
+      word = static_cast<uint16_t>((kF1Scan - 1 + n) << 8);
       return true;
     }
     return false;
   }
-  auto prefixed = [&name](const char* prefix, uint64_t& value) {
+  auto prefixed = [&name](const char* prefix, uint64_t max, uint64_t& value) {
     size_t n = std::strlen(prefix);
     return name.size() > n && equalsIgnoreCase(name.substr(0, n), prefix) &&
-           parseNumber(name.substr(n), 255, value);
+           parseNumber(name.substr(n), max, value);
   };
   uint64_t value = 0;
-  if (prefixed("code:", value)) {
-    auto ch = static_cast<uint8_t>(value);
-    word = static_cast<uint16_t>((scanCodeOf(ch) << 8) | ch);
+  if (prefixed("code:", 255, value)) {
+    word = typedWord(static_cast<uint8_t>(value));
     return true;
   }
-  if (prefixed("scan:", value)) {
+  if (prefixed("scan:", 255, value)) {
     word = static_cast<uint16_t>(value << 8);
+    return true;
+  }
+  if (prefixed("word:", 0xFFFF, value)) {
+    word = static_cast<uint16_t>(value);
     return true;
   }
   return false;
 }
 
-bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
+std::string keyNameOf(uint16_t word) {
+  const auto ch = static_cast<uint8_t>(word & 0xFF);
+  const auto scan = static_cast<uint16_t>(word >> 8);
+  if (ch >= 33 && ch <= 126 && typedWord(ch) == word) return std::string(1, static_cast<char>(ch));
+  for (const NamedKey& n : kNamedKeys)
+    if (n.word == word) return n.name;
+  if (ch == 0 && scan >= kF1Scan && scan < kF1Scan + 10)
+    return "F" + std::to_string(scan - kF1Scan + 1);
+  if (ch == 0) return "scan:" + std::to_string(scan);
+  if (typedWord(ch) == word) return "code:" + std::to_string(ch);
+  return "word:" + std::to_string(word);
+}
+
+std::string scriptLineOf(const ScriptEvent& event) {
+  std::string line = std::to_string(event.timeMs);
+  switch (event.kind) {
+    case ScriptEvent::Key: line += " key " + keyNameOf(event.keyWord); break;
+    case ScriptEvent::Mouse:
+      line += " mouse " + std::to_string(event.mouseX) + " " + std::to_string(event.mouseY) + " " +
+              std::to_string(event.mouseButtons);
+      break;
+    case ScriptEvent::Snap: line += " snap " + event.file; break;
+    case ScriptEvent::Quit: line += " quit"; break;
+  }
+  return line;
+}
+
+bool parseScript(const std::string& text, Script& script, std::string& error) {
   std::vector<ScriptEvent> parsed;
+  bool hasSeed = false;
+  uint32_t seed = 0;
   uint64_t previous = 0;
   std::istringstream lines(text);
   std::string line;
@@ -285,6 +329,19 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     std::vector<std::string> tokens;
     for (std::string t; in >> t;) tokens.push_back(t);
     if (tokens.empty() || tokens[0][0] == '#') continue;
+
+    if (tokens[0] == "seed") {
+      if (hasSeed) return fail("seed: given twice");
+      if (!parsed.empty()) return fail("seed: only before the first event");
+      uint64_t value = 0;
+      if (tokens.size() < 2 || !parseNumber(tokens[1], 0xFFFFFFFFu, value))
+        return fail("seed: needs a number 0..4294967295");
+      if (tokens.size() > 2 && tokens[2][0] != '#')
+        return fail("unexpected " + quoted(tokens[2]) + " after the seed");
+      hasSeed = true;
+      seed = static_cast<uint32_t>(value);
+      continue;
+    }
 
     ScriptEvent ev;
     const std::string& timeText = tokens[0];
@@ -328,9 +385,11 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
       if (tokens.size() < 3) return fail("snap: no file name");
       ev.kind = ScriptEvent::Snap;
       ev.file = tokens[2];
-      if (!endsWith(ev.file, ".png") && !endsWith(ev.file, ".raw"))
-        return fail("snap: the file name must end in .png or .raw");
+      if (!isSnapshotName(ev.file)) return fail("snap: the file name must end in .png or .raw");
       used = 3;
+    } else if (action == "quit") {
+      ev.kind = ScriptEvent::Quit;
+      used = 2;
     } else {
       return fail("unknown action " + quoted(action));
     }
@@ -339,7 +398,18 @@ bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std:
     previous = ev.timeMs;
     parsed.push_back(ev);
   }
-  events.insert(events.end(), parsed.begin(), parsed.end());
+  script.events.insert(script.events.end(), parsed.begin(), parsed.end());
+  if (hasSeed) {
+    script.hasSeed = true;
+    script.seed = seed;
+  }
+  return true;
+}
+
+bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error) {
+  Script script;
+  if (!parseScript(text, script, error)) return false;
+  events.insert(events.end(), script.events.begin(), script.events.end());
   return true;
 }
 
@@ -439,6 +509,10 @@ double nowMs() { return activeBackend().nowMs(); }
 uint8_t currentMode() { return backend::mode(); }
 
 // ---- Snapshots ---------------------------------------------------------------------------
+
+bool isSnapshotName(const std::string& path) {
+  return endsWith(path, ".png") || endsWith(path, ".raw");
+}
 
 bool writeSnapshot(const std::string& path) {
   if (endsWith(path, ".raw")) return writeRaw(path);

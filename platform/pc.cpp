@@ -200,7 +200,9 @@ void uninstall() {
 
 Backend* current() { return g_backend; }
 
-Outcome runOn(Backend& b, ProgramEntry entry) {
+Outcome runOn(Backend& b, ProgramEntry entry) { return runOn(b, entry, {}); }
+
+Outcome runOn(Backend& b, ProgramEntry entry, const std::function<void()>& atEnd) {
   install(b);
   Outcome outcome;
   try {
@@ -214,6 +216,12 @@ Outcome runOn(Backend& b, ProgramEntry entry) {
     outcome.message = "Runtime error 203 at the host's allocator";
     std::fprintf(stderr, "%s\n", outcome.message.c_str());
     std::fflush(stderr);
+  } catch (...) {
+    uninstall();
+    throw;
+  }
+  try {
+    if (atEnd) atEnd();
   } catch (...) {
     uninstall();
     throw;

@@ -32,6 +32,7 @@
 #include "platform/pc.h"
 #include "platform/window_keys.h"
 #include "platform/window_pad.h"
+#include "platform/window_record.h"
 #include "platform/window_scale.h"
 
 namespace pc::window {
@@ -75,7 +76,7 @@ SDL_Rect pictureRect(int w, int h) {
   return r;
 }
 
-bool pushToBios(uint16_t keyWord) { return backend::pushKey(keyWord); }
+bool pushToBios(uint16_t keyWord) { return hostKey(keyWord); }
 
 // The kernel's record for sched_setattr (there is no libc wrapper for it).
 struct SchedAttr {
@@ -416,7 +417,7 @@ class WindowBackend final : public backend::Backend {
       if (held & SDL_BUTTON_MMASK) buttonsNow |= 4;
       for (int b = 0; b < 3; ++b)
         if (now < pressedUntilMs_[b]) buttonsNow = static_cast<uint16_t>(buttonsNow | (1 << b));
-      backend::setMouseState(x, y, buttonsNow);
+      hostMouse(x, y, buttonsNow);
     }
     if (presentNow) present(now);
   }
@@ -608,14 +609,16 @@ int runInWindow(const char* title, ProgramEntry entry, bool hidePointer) {
 int runInWindow(const char* title, ProgramEntry entry, bool hidePointer,
                 const WindowOptions& options) {
   window::WindowBackend backend(options);
+  window::RunOutputs outputs;
+  if (!outputs.prepare(title, options, backend.clockSeed())) return 1;
   std::string error;
   if (!backend.open(title, hidePointer, error)) {
     std::fprintf(stderr, "cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  const backend::Outcome outcome = backend::runOn(backend, entry);
+  const int exitCode = outputs.run(backend, entry);
   backend.close();
-  return outcome.exitCode;
+  return exitCode;
 }
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/headless.h"
 #include "platform/version.h"
 
 namespace pc {
@@ -115,6 +116,8 @@ WindowCommand parseWindowCommand(int argc, const char* const* argv) {
       note("option " + quoted(name) + " needs a file");
     } else if (name == "--record") {
       command.options.recordPath = std::string(v);
+    } else if (!headless::isSnapshotName(std::string(v))) {
+      note("bad snapshot name " + quoted(v) + " (FILE.png or FILE.raw)");
     } else {
       command.options.snapAtExit = std::string(v);
     }

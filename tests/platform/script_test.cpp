@@ -127,6 +127,100 @@ TEST(ScriptParse, AnOverlongTokenIsCutShortInTheMessage) {
   }
 }
 
+// Every BIOS word has a name that reads back as that word, and the usual keys keep
+// their own names: a recorded script is exact and still readable.
+TEST(ScriptParse, EveryKeyWordHasANameThatReadsBack) {
+  for (uint32_t w = 0; w <= 0xFFFF; ++w) {
+    const std::string name = headless::keyNameOf(static_cast<uint16_t>(w));
+    uint16_t back = 0;
+    ASSERT_TRUE(headless::keyWordOf(name, back)) << w << " -> " << name;
+    ASSERT_EQ(back, w) << name;
+  }
+  struct Case {
+    uint16_t word;
+    const char* name;
+  };
+  const Case cases[] = {{0x1E61, "a"},       {0x2348, "H"},         {0x1C0D, "Enter"},
+                        {0x3920, "Space"},   {0x4800, "Up"},        {0x3B00, "F1"},
+                        {0x4400, "F10"},     {0x9800, "Alt+Up"},    {0x2B5C, "\\"},
+                        {0x1E00, "scan:30"}, {0x0041, "word:65"},   {0x4C35, "word:19509"},
+                        {0x0001, "code:1"},  {0x1E01, "word:7681"}, {0x0000, "scan:0"}};
+  for (const Case& c : cases) EXPECT_EQ(headless::keyNameOf(c.word), c.name) << c.word;
+  uint16_t word = 0;
+  EXPECT_FALSE(headless::keyWordOf("word:65536", word));
+  EXPECT_FALSE(headless::keyWordOf("word:", word));
+}
+
+TEST(ScriptParse, EventLinesReadBackAsTheSameEvents) {
+  std::vector<ScriptEvent> events(4);
+  events[0].timeMs = 17;
+  events[0].keyWord = 0x4C35;
+  events[1].kind = ScriptEvent::Mouse;
+  events[1].timeMs = 17;
+  events[1].mouseX = 639;
+  events[1].mouseY = 3;
+  events[1].mouseButtons = 5;
+  events[2].kind = ScriptEvent::Snap;
+  events[2].timeMs = 4000;
+  events[2].file = "shot.png";
+  events[3].kind = ScriptEvent::Quit;
+  events[3].timeMs = headless::kLatestEventMs;
+  std::string text;
+  for (const ScriptEvent& e : events) text += headless::scriptLineOf(e) + "\n";
+  EXPECT_EQ(text.substr(0, text.find('\n')), "17 key word:19509");
+  std::vector<ScriptEvent> back;
+  std::string error;
+  ASSERT_TRUE(headless::parseScript(text, back, error)) << error << "\n" << text;
+  ASSERT_EQ(back.size(), events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(back[i].kind, events[i].kind) << i;
+    EXPECT_EQ(back[i].timeMs, events[i].timeMs) << i;
+    EXPECT_EQ(back[i].keyWord, events[i].keyWord) << i;
+    EXPECT_EQ(back[i].mouseX, events[i].mouseX) << i;
+    EXPECT_EQ(back[i].mouseY, events[i].mouseY) << i;
+    EXPECT_EQ(back[i].mouseButtons, events[i].mouseButtons) << i;
+    EXPECT_EQ(back[i].file, events[i].file) << i;
+  }
+}
+
+TEST(ScriptParse, SeedLine) {
+  headless::Script script;
+  std::string error;
+  ASSERT_TRUE(headless::parseScript("# recorded\n\nseed 4294967295  # the last one\n10 key a\n",
+                                    script, error))
+      << error;
+  EXPECT_TRUE(script.hasSeed);
+  EXPECT_EQ(script.seed, 4294967295u);
+  ASSERT_EQ(script.events.size(), 1u);
+  headless::Script none;
+  ASSERT_TRUE(headless::parseScript("10 key a\n", none, error));
+  EXPECT_FALSE(none.hasSeed);
+
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"seed\n", "line 1: seed: needs a number"},
+      {"seed -1\n", "line 1: seed: needs a number"},
+      {"seed 4294967296\n", "line 1: seed: needs a number"},
+      {"seed 0x10\n", "line 1: seed: needs a number"},
+      {"seed 7 8\n", "line 1: unexpected \"8\" after the seed"},
+      {"seed 7\nseed 8\n", "line 2: seed: given twice"},
+      {"10 key a\nseed 7\n", "line 2: seed: only before the first event"},
+      {"10 seed 7\n", "line 1: unknown action \"seed\""},
+  };
+  for (const Case& c : cases) {
+    headless::Script bad;
+    EXPECT_FALSE(headless::parseScript(c.text, bad, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.says, 0), 0u) << c.text << " -> " << error;
+    EXPECT_FALSE(bad.hasSeed);
+    EXPECT_TRUE(bad.events.empty());
+  }
+  EXPECT_FALSE(headless::parseScript("10 quit now\n", script, error));
+  EXPECT_EQ(error.rfind("line 1: unexpected \"now\" after the quit action", 0), 0u) << error;
+}
+
 // ---- Runs ----------------------------------------------------------------------------------
 
 int waitsForEsc() {
@@ -189,6 +283,35 @@ TEST(HeadlessRun, IdlePollingJumpsToTheNextScriptedEvent) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_DOUBLE_EQ(r.endMs, 7500.0);
   EXPECT_EQ(r.message, "");
+}
+
+int countsKeysUntilEnded() {
+  biosSetMode(kModeGraphics);
+  for (uint8_t n = 1;; ++n) {
+    (void)readKey();
+    videoMemory()[0] = n;
+    delayMs(30);
+  }
+}
+
+// A quit ends the program with 0 at its time, in the wait that reaches it, as
+// closing the window does: keys of the same time before it are still taken,
+// events after it never are.
+TEST(HeadlessRun, QuitEndsTheProgramWithZeroAtItsTime) {
+  testsupport::ScratchDirectory scratch;
+  headless::Options o =
+      withScript("100 key a\n200 key b\n215 key c\n215 quit\n300 key d\n400 snap late.raw\n");
+  o.snapAtExit = "end.raw";
+  headless::Result r = headless::run(countsKeysUntilEnded, o);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.message, "");
+  EXPECT_DOUBLE_EQ(r.endMs, 215.0);  // in the delay from 200 to 230
+  EXPECT_EQ(testsupport::readFile("end.raw").at(0), 2);
+  EXPECT_FALSE(testsupport::fileExists("late.raw"));
+  // Waiting for a key, the program ends at the quit's time too.
+  r = headless::run(countsKeysUntilEnded, withScript("5000 quit\n"));
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_DOUBLE_EQ(r.endMs, 5000.0);
 }
 
 TEST(HeadlessRun, IdleWithNoScriptLeftEndsWith124) {

@@ -86,6 +86,33 @@ TEST_F(WormrunCli, SeedAndDir) {
   EXPECT_EQ(o.lastLine(), "wormrun: exit 0 at 0 ms");
 }
 
+// A recorded script names its seed; --seed on the command line wins over it.
+TEST_F(WormrunCli, TheScriptsSeedUnlessTheCommandLineGivesOne) {
+  testsupport::writeFile("s.txt", std::string("seed 1234\n"));
+  EXPECT_EQ(runCli({"seed", "--script", "s.txt"}).code, 1234 % 200);
+  EXPECT_EQ(runCli({"seed", "--script", "s.txt", "--seed", "42"}).code, 42);
+  EXPECT_EQ(runCli({"seed", "--seed", "43", "--script", "s.txt"}).code, 43);
+  testsupport::writeFile("none.txt", std::string("# no seed\n"));
+  EXPECT_EQ(runCli({"seed", "--script", "none.txt"}).code, 1);  // the default
+  testsupport::writeFile("bad.txt", std::string("# header\nseed x\n"));
+  Outcome o = runCli({"seed", "--script", "bad.txt"});
+  EXPECT_EQ(o.code, 125);
+  EXPECT_NE(o.err.find("bad.txt: line 2: seed: needs a number"), std::string::npos) << o.err;
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 125 at 0 ms");
+}
+
+// A recorded run of any length replays to its quit: the default time limit is
+// counted from the script's last event; --max-ms still sets it.
+TEST_F(WormrunCli, ALongScriptRunsToItsEndUnlessMaxMsSaysOtherwise) {
+  testsupport::writeFile("s.txt", std::string("seed 5\n3599000 key x\n3600000 quit\n"));
+  Outcome o = runCli({"waiter", "--script", "s.txt"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 0 at 3600000 ms");
+  o = runCli({"waiter", "--script", "s.txt", "--max-ms", "600000"});
+  EXPECT_EQ(o.code, 124);
+  EXPECT_EQ(o.lastLine(), "wormrun: exit 124 at 600000 ms");
+}
+
 TEST_F(WormrunCli, RunTimeErrorReport) {
   Outcome o = runCli({"reader"});
   EXPECT_EQ(o.code, 2);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,16 +77,6 @@ int fail(const std::string& message) {
   std::printf("wormrun: exit %d at 0 ms\n", kUsageExit);
   std::fflush(stdout);
   return kUsageExit;
-}
-
-bool endsWithIgnoreCase(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (a != suffix[i]) return false;
-  }
-  return true;
 }
 
 // A name or value from the command line as a message quotes it, cut short when long.
@@ -164,6 +155,7 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
 
   pc::headless::Options options;
   std::string scriptFile;
+  bool seedGiven = false, maxMsGiven = false;
   for (int i = 2; i < argc; ++i) {
     std::string option = argv[i];
     if (i + 1 >= argc) return fail(quoted(option) + " needs a value; " + usage(programs));
@@ -177,13 +169,15 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
       if (!parseUnsigned(value, 0xFFFFFFFFu, number))
         return fail("--seed wants a number 0..4294967295");
       options.seed = static_cast<uint32_t>(number);
+      seedGiven = true;
     } else if (option == "--max-ms") {
       if (!parseUnsigned(value, pc::headless::kLatestEventMs, number))
         return fail("--max-ms wants a number of ms up to " +
                     std::to_string(pc::headless::kLatestEventMs));
       options.maxMs = number;
+      maxMsGiven = true;
     } else if (option == "--snap-at-exit") {
-      if (!endsWithIgnoreCase(value, ".png") && !endsWithIgnoreCase(value, ".raw"))
+      if (!pc::headless::isSnapshotName(value))
         return fail("--snap-at-exit wants a .png or .raw file name");
       options.snapAtExit = value;
     } else {
@@ -195,8 +189,17 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
     if (!readScriptFile(scriptFile, text, why))
       return fail("cannot read the script " + scriptFile + ": " + why);
     std::string error;
-    if (!pc::headless::parseScript(text, options.script, error))
-      return fail(scriptFile + ": " + error);
+    pc::headless::Script script;
+    if (!pc::headless::parseScript(text, script, error)) return fail(scriptFile + ": " + error);
+    options.script = std::move(script.events);
+    // The seed a recorded run names, unless the command line names one.
+    if (script.hasSeed && !seedGiven) options.seed = script.seed;
+    // The default limit is counted from the script's last event, so that a
+    // recorded run of any length replays to its end.
+    if (!maxMsGiven && !options.script.empty()) {
+      const uint64_t last = options.script.back().timeMs;
+      options.maxMs = std::min(last + options.maxMs, pc::headless::kLatestEventMs);
+    }
   }
   std::fflush(stdout);
   pc::headless::Result result = pc::headless::run(program->entry, options);

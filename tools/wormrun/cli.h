@@ -2,7 +2,9 @@
 //   wormrun PROGRAM [--dir DIR] [--script FILE] [--seed N] [--max-ms MS] [--snap-at-exit FILE]
 // Runs PROGRAM's body on the headless backend with DIR as the current directory and
 // ends with the program's exit code (0, a run-time error number, or 124), printing
-// "wormrun: exit N at T ms" as the last line on standard output. A bad command line,
+// "wormrun: exit N at T ms" as the last line on standard output. The seed is --seed's,
+// else the script's "seed N" line's, else 1. The time limit is --max-ms, else
+// 600000 ms after the script's last event (600000 ms without a script). A bad command line,
 // an unreadable or faulty script (also one that is not a regular file, or is longer
 // than 16 MiB) or a missing DIR: a message on standard error and exit code 125, with
 // nothing run. A snapshot that cannot be written: exit code 125 after the run, in

@@ -61,7 +61,7 @@ TEST(WindowCommand, OptionsThatRun) {
       {{"--snap-at-exit=a=b.raw"}, false, 0, 0, Scaling::Sharp, "", "a=b.raw"},
       // A value is taken as it stands, even one that looks like an option.
       {{"--record", "--help"}, false, 0, 0, Scaling::Sharp, "--help", ""},
-      {{"--snap-at-exit", "-"}, false, 0, 0, Scaling::Sharp, "", "-"},
+      {{"--snap-at-exit", "-x.raw"}, false, 0, 0, Scaling::Sharp, "", "-x.raw"},
       {{"--window", "320x200", "--scaling", "nearest", "--record", "r.txt", "--snap-at-exit",
         "s.raw"},
        false,
@@ -127,6 +127,8 @@ TEST(WindowCommand, FaultsAreOneShortLine) {
       {{"--record="}, "needs a file"},
       {{"--snap-at-exit"}, "'--snap-at-exit' needs a value"},
       {{"--snap-at-exit", ""}, "needs a file"},
+      {{"--snap-at-exit", "end.jpg"}, "bad snapshot name 'end.jpg' (FILE.png or FILE.raw)"},
+      {{"--snap-at-exit", "-"}, "bad snapshot name"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-f"}, "unknown option '-f'"},
       {{"fullscreen"}, "unknown option 'fullscreen'"},

@@ -147,16 +147,7 @@ bool endsWith(const std::string& s, const std::string& suffix) {
   return true;
 }
 
-// A token of the script as a message quotes it: cut short when long, so that a
-// huge token does not make a huge message.
-std::string quoted(const std::string& token) {
-  constexpr size_t kLongest = 40;
-  std::string out(1, '"');
-  out.append(token, 0, kLongest);
-  out += '"';
-  if (token.size() > kLongest) out += "... (" + std::to_string(token.size()) + " characters)";
-  return out;
-}
+std::string quoted(const std::string& token) { return quotedWord(token, '"'); }
 
 bool parseNumber(const std::string& text, uint64_t max, uint64_t& value) {
   if (text.empty() || text.size() > 19) return false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc {
@@ -157,6 +158,11 @@ struct ProgramEnd : std::runtime_error {
 // 0 is success, 1 a failure of the host, 2 to 5 and 100 upwards run-time errors, 124
 // a headless run out of time, so a usage error takes a number none of them uses.
 inline constexpr int kUsageExit = 125;
+
+// A word of a command line or script as a fault quotes it, between two quote
+// characters: cut short after 40 characters (the full length said), and a control
+// character, a newline above all, shown as '?', so the message stays one line.
+std::string quotedWord(std::string_view word, char quote = '\'');
 
 // A program's body as its main would run it; it returns the exit code (0).
 using ProgramEntry = int (*)();

@@ -34,19 +34,7 @@ bool parseSize(std::string_view text, int& width, int& height) {
   return true;
 }
 
-// A word of the command line as a fault quotes it: cut short when long, and a
-// control character (a newline above all) shown as '?', so the fault stays one line.
-std::string quoted(std::string_view word) {
-  constexpr size_t kLongest = 40;
-  std::string out = "'";
-  for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    out += c < 0x20 || c == 0x7F ? '?' : word[i];
-  }
-  out += '\'';
-  if (word.size() > kLongest) out += "... (" + std::to_string(word.size()) + " characters)";
-  return out;
-}
+std::string quoted(std::string_view word) { return quotedWord(word); }
 
 bool takesValue(std::string_view name) {
   return name == "--window" || name == "--scaling" || name == "--record" ||

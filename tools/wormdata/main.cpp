@@ -87,19 +87,7 @@ std::string help() {
   return text;
 }
 
-// A word of the command line as a message quotes it: cut short when long, and
-// control characters shown as '?', so the message stays one line.
-std::string quoted(const std::string& word) {
-  constexpr size_t kLongest = 40;
-  std::string out = "'";
-  for (size_t i = 0; i < word.size() && i < kLongest; ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    out += c < 0x20 || c == 0x7F ? '?' : word[i];
-  }
-  out += '\'';
-  if (word.size() > kLongest) out += "... (" + std::to_string(word.size()) + " characters)";
-  return out;
-}
+std::string quoted(const std::string& word) { return pc::quotedWord(word); }
 
 // A bad command line: one line on standard error and the usage exit code.
 int usageFault(const std::string& message) {

@@ -28,19 +28,13 @@
 
 namespace {
 
+using testsupport::sendClose;
+using testsupport::waitFor;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 std::string readText(const fs::path& path) {
   std::ifstream in(path);
@@ -84,19 +78,6 @@ struct Program {
     return true;
   }
 };
-
-// What a window manager sends when the user closes a window.
-void sendClose(Display* d, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
-}
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;

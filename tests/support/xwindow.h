@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -13,5 +14,11 @@ Window findWindowByName(Display* display, Window w, const std::string& name);
 
 // Runs "xdotool ARGS" quietly; its exit status.
 int xdotool(const std::string& args);
+
+// What a window manager sends when the user closes window w.
+void sendClose(Display* display, Window w);
+
+// Polls condition every 20 ms until it holds (true) or timeoutMs have passed (false).
+bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 
 }  // namespace testsupport

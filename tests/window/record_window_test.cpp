@@ -29,6 +29,9 @@
 
 namespace {
 
+using testsupport::sendClose;
+using testsupport::waitFor;
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
@@ -52,15 +55,6 @@ std::map<std::string, std::vector<uint8_t>> filesOf(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir))
     if (entry.is_regular_file()) files[entry.path().filename().string()] = readBytes(entry.path());
   return files;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (Clock::now() > until) return false;
-    pause(20);
-  }
-  return true;
 }
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
@@ -90,19 +84,6 @@ double litShare(const std::vector<unsigned long>& a) {
   size_t n = 0;
   for (unsigned long p : a) n += p != 0;
   return a.empty() ? 0.0 : static_cast<double>(n) / static_cast<double>(a.size());
-}
-
-// What a window manager sends when the user closes a window.
-void sendClose(Display* d, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
 }
 
 class RecordedWindowRun : public ::testing::Test {

@@ -29,6 +29,8 @@
 
 namespace {
 
+using testsupport::waitFor;
+
 using Clock = std::chrono::steady_clock;
 
 bool fileExists(const std::string& path) {
@@ -52,15 +54,6 @@ std::vector<int> numbersIn(const std::string& text) {
 }
 
 void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (Clock::now() > until) return false;
-    pauseMs(20);
-  }
-  return true;
-}
 
 // A child process, killed at the end if it still runs.
 struct Child {

@@ -32,6 +32,9 @@
 
 namespace {
 
+using testsupport::sendClose;
+using testsupport::waitFor;
+
 using Clock = std::chrono::steady_clock;
 
 struct Rgb {
@@ -111,15 +114,6 @@ void startProbe(Child& child, const std::vector<std::string>& args, const std::s
   }
 }
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (Clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
 // A picture of a window's contents.
 struct Shot {
   int width = 0, height = 0;
@@ -170,19 +164,6 @@ std::optional<Shot> grab(Display* d, Window w) {
     }
   XDestroyImage(image);
   return shot;
-}
-
-// What a window manager sends when the user closes a window.
-void sendClose(Display* d, Window w) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w;
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, w, False, NoEventMask, &e);
-  XFlush(d);
 }
 
 // Whether the pointer's current shape has any visible pixel (a hidden pointer

@@ -233,6 +233,34 @@ TEST_F(RecordedRun, NoPressIsLostBetweenTwoPolls) {
                                       "mouse 320,170 0", "mouse 321,171 2", "mouse 321,171 0"}));
 }
 
+// A pointer moving along a row or a column, buttons unchanged, reaches the
+// program while it records: the editor's crosshair follows it.
+TEST_F(RecordedRun, MovesAlongARowOrAColumnReachTheProgram) {
+  std::vector<HostInput> input = {keyAt(700.4, 0x1C0D), keyAt(2100, 0x1970)};
+  for (HostInput in : {mouseAt(5000, 100, 50, 0), mouseAt(5050, 200, 50, 0),
+                       mouseAt(5100, 200, 120, 0), keyAt(6000, 0x011B)})
+    input.push_back(in);
+  WindowOptions options;
+  options.recordPath = "run.txt";
+  options.snapAtExit = "window.raw";
+  StandInWindow host(input, 0.05, 0.02);
+  window::RunOutputs outputs;
+  ASSERT_TRUE(outputs.prepare("exercise", options, host.clockSeed()));
+  EXPECT_EQ(outputs.run(host, exercise), 3);
+  const std::vector<uint8_t> picture = testsupport::readFile("window.raw");
+  ASSERT_EQ(picture.size(), 64768u);
+  // The program marks every position it polls at (x / 2, y).
+  EXPECT_EQ(picture[50 * 320 + 100 / 2], 9);
+  EXPECT_EQ(picture[50 * 320 + 200 / 2], 9);
+  EXPECT_EQ(picture[120 * 320 + 200 / 2], 9);
+  // The record is an ordinary file, made as any other the user writes.
+  struct stat st {};
+  ASSERT_EQ(stat("run.txt", &st), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+}
+
 // The record of a window closed at a wait ends with its quit; one of a program that
 // ended by itself has none.
 TEST_F(RecordedRun, TheRecordEndsAsTheRunEnded) {

@@ -132,6 +132,9 @@ TEST_F(PadTest, StickTakesADirectionPastHalfAndLetsGoUnderThreeTenths) {
   using vpad::PadAxis;
   const Step steps[] = {
       {PadAxis::LeftX, -12000, false, false, {}},  // between the thresholds, from rest
+      {PadAxis::LeftX, 12000, false, false, {}},   // the same to the right
+      {PadAxis::LeftY, 12000, false, false, {}},   // and downwards
+      {PadAxis::LeftY, 0, false, false, {}},
       {PadAxis::LeftX, -16383, false, false, {}},
       {PadAxis::LeftX, -20000, true, false, {kLeft}},
       {PadAxis::LeftX, -12000, true, false, {}},  // still held: no new keystroke

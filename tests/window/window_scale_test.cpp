@@ -136,12 +136,35 @@ TEST(SharpScaling, DefaultWindowRowsShowOneRowOrBlendTwoNeighboursAndRunsDifferB
   EXPECT_LE(*most - *fewest, 1);
 }
 
+// Every size a window or a screen can give an axis: each window pixel shows the
+// picture pixels it covers, and blends them by their shares.
+TEST(SharpScaling, EveryAxisSizeShowsThePixelsEachWindowPixelCovers) {
+  for (const int src : {kW, kH}) {
+    for (int out = src; out <= 8 * src + 7; ++out) {
+      const pc::window::AxisMap m = pc::window::sharpAxis(out, src);
+      for (int i = 0; i < out; ++i) {
+        const int n = m.index[static_cast<size_t>(i)], w = m.weight[static_cast<size_t>(i)];
+        ASSERT_GT(overlap(i, out, n, src), 0.0) << out << " of " << src << ", pixel " << i;
+        if (w == 0) {
+          ASSERT_GE(overlap(i, out, n, src), 0.5) << out << " of " << src << ", pixel " << i;
+          continue;
+        }
+        ASSERT_LT(n + 1, src);
+        const double first = overlap(i, out, n, src), second = overlap(i, out, n + 1, src);
+        ASSERT_GT(second, 0.0) << out << " of " << src << ", pixel " << i;
+        ASSERT_NEAR(w, pc::window::kWeightOne * second / (first + second), 1.0)
+            << out << " of " << src << ", pixel " << i;
+      }
+    }
+  }
+}
+
 TEST(SharpScaling, WholeMultiplesRepeatEachPixelExactly) {
   Picture p(4);
   std::mt19937 rng(5);
   for (uint8_t& v : p.pixels) v = static_cast<uint8_t>(rng());
-  const std::pair<int, int> sizes[] = {
-      {320, 200}, {640, 400}, {960, 600}, {1280, 800}, {1600, 1200}};
+  const std::pair<int, int> sizes[] = {{320, 200},   {640, 400},   {960, 600},  {1280, 800},
+                                       {1600, 1200}, {1920, 1200}, {2240, 1400}};
   for (const auto& [w, h] : sizes) {
     SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
     Scaler s;

@@ -3,7 +3,6 @@
 #include "platform/pc.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 
 #include "platform/backend.h"
 #include "platform/filefaults.h"
+#include "platform/filesizesignal.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -596,30 +596,8 @@ bool seamFails() {
   return true;
 }
 
-// A file-size limit (RLIMIT_FSIZE) raises SIGXFSZ at the write that passes it, which
-// would kill the program; ignored meanwhile, the write fails with EFBIG instead and
-// is reported as error 101. The disposition before is restored afterwards.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    restore_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
-  }
-  ~FileSizeSignalIgnored() {
-    if (restore_) ::sigaction(SIGXFSZ, &previous_, nullptr);
-  }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction previous_ {};
-  bool restore_ = false;
-};
-
 bool writeAll(int fd, const uint8_t* data, size_t size) {
-  FileSizeSignalIgnored quiet;
+  const FileSizeSignalIgnored quiet;
   while (size > 0) {
     if (seamFails()) return false;
     ssize_t n = ::write(fd, data, size);

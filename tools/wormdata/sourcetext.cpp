@@ -2,7 +2,6 @@
 #include "tools/wormdata/sourcetext.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/filesizesignal.h"
 
 namespace wormdata {
 
@@ -98,30 +99,8 @@ bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
 
 namespace {
 
-// A file-size limit (RLIMIT_FSIZE) raises SIGXFSZ at the write that passes it,
-// which would kill the tool; ignored meanwhile, the write fails with EFBIG and is
-// reported. The disposition before is restored afterwards.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    restore_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
-  }
-  ~FileSizeSignalIgnored() {
-    if (restore_) ::sigaction(SIGXFSZ, &previous_, nullptr);
-  }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction previous_ {};
-  bool restore_ = false;
-};
-
 bool writeAll(int fd, const uint8_t* data, size_t size) {
-  FileSizeSignalIgnored quiet;
+  const pc::FileSizeSignalIgnored quiet;
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;

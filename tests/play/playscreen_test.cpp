@@ -138,7 +138,16 @@ TEST_F(PlayScreen, TheTimeCaptionsAreTheFontsTextAtItsOwnSize) {
   EXPECT_GT(ink, 20);
 }
 
+// The world's digits have a lit last row here, so that a glyph copied one row
+// short shows.
 TEST_F(PlayScreen, TheFruitCounterShowsWhatIsStillNeededAfterAFruit) {
+  Screen picture = pf::worldPicture(world);
+  for (int d = 0; d <= 9; ++d)
+    for (int c = 0; c < kDigitHeight; ++c)
+      picture[pictureIndex({static_cast<int16_t>(kDigitStripLeft + c),
+                            static_cast<int16_t>(digitTop(d) + kDigitHeight - 1)})] =
+          static_cast<uint8_t>(60 + d);
+  dir.write("zor1.1", picture);
   CellGrid g = pf::walledGrid();
   g.at(11, 19) = 1;
   start(LevelHeader{.pointNeeded = 2, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
@@ -152,6 +161,19 @@ TEST_F(PlayScreen, TheFruitCounterShowsWhatIsStillNeededAfterAFruit) {
   // Down to the 1 in 12 more.
   for (int i = 0; i < 14; ++i) ASSERT_FALSE(tick());
   EXPECT_TRUE(counterShows(kCounterUnits, 1));
+  EXPECT_TRUE(counterShows(kCounterTens, 0));
+
+  // The next level, 100 fruit: both digits start where the last attempt left
+  // them, on the 0, and have no row to roll; the set-up alone draws them.
+  fillScreen(9, display);
+  state.unitsRow = state.tensRow = static_cast<uint8_t>(digitTop(0));
+  dir.writeLevel(
+      1, LevelHeader{.pointNeeded = 100, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+      g);
+  pc::headless::typeKey(pf::charKey(' '));
+  setUpLevel(2, 1, score, kTestFiles, state);
+  tick();
+  EXPECT_TRUE(counterShows(kCounterUnits, 0));
   EXPECT_TRUE(counterShows(kCounterTens, 0));
 }
 

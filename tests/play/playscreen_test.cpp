@@ -50,8 +50,8 @@ bool counterShows(PicturePoint place, int d) {
   for (int16_t c = 0; c < kDigitHeight; ++c)
     for (int16_t r = 0; r < kDigitHeight; ++r)
       if (getPixel(static_cast<int16_t>(place.x + c), static_cast<int16_t>(place.y + r), display) !=
-          getPixel(static_cast<int16_t>(kDigitStripLeft + c),
-                   static_cast<int16_t>(digitTop(d) + r), backBuffer))
+          getPixel(static_cast<int16_t>(kDigitStripLeft + c), static_cast<int16_t>(digitTop(d) + r),
+                   backBuffer))
         return false;
   return true;
 }
@@ -130,8 +130,7 @@ TEST_F(PlayScreen, TheTimeCaptionsAreTheFontsTextAtItsOwnSize) {
   int ink = 0;
   for (int x = kTimePanel.x1; x <= kTimePanel.x2; ++x)
     for (int y = kTimePanel.y1; y <= kTimePanel.y2; ++y) {
-      ASSERT_EQ(getPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), display),
-                at(want, x, y))
+      ASSERT_EQ(getPixel(static_cast<int16_t>(x), static_cast<int16_t>(y), display), at(want, x, y))
           << x << "," << y;
       ink += at(want, x, y) != 0 ? 1 : 0;
     }
@@ -168,7 +167,8 @@ TEST_F(PlayScreen, TheFruitCounterShowsWhatIsStillNeededAfterAFruit) {
   fillScreen(9, display);
   state.unitsRow = state.tensRow = static_cast<uint8_t>(digitTop(0));
   dir.writeLevel(
-      1, LevelHeader{.pointNeeded = 100, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
+      1,
+      LevelHeader{.pointNeeded = 100, .pointAdd = 1, .wormLength = 5, .startX = 10, .startY = 19},
       g);
   pc::headless::typeKey(pf::charKey(' '));
   setUpLevel(2, 1, score, kTestFiles, state);
@@ -184,8 +184,7 @@ TEST_F(PlayScreen, BehindAMovingHeadTheFieldShowsTheBodyAndTheGround) {
   const uint8_t keys[] = {pf::kScanRight, pf::kScanLeft, pf::kScanDown, pf::kScanUp};
   for (uint8_t key : keys) {
     SCOPED_TRACE(int(key));
-    start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 25,
-                      .startY = 19},
+    start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 25, .startY = 19},
           pf::walledGrid());
     tick();  // the worm stands on its start cell first
     tick(pf::extendedKey(key));
@@ -195,8 +194,9 @@ TEST_F(PlayScreen, BehindAMovingHeadTheFieldShowsTheBodyAndTheGround) {
     for (int x = 1; x <= kGridWidth; ++x)
       for (int y = 1; y <= kGridHeight; ++y) {
         const uint8_t v = state.grid.at(x, y);
-        if (v == 2) drawTileOver(headTile(state.lastDirection), 0, cellLeft(x), cellTop(y),
-                                 backBuffer, want.data());
+        if (v == 2)
+          drawTileOver(headTile(state.lastDirection), 0, cellLeft(x), cellTop(y), backBuffer,
+                       want.data());
         if (v > 2 && v < 199)
           drawTileOver(kBodyTile, 0, cellLeft(x), cellTop(y), backBuffer, want.data());
       }
@@ -318,9 +318,9 @@ TEST_F(FullSetUp, TheWormStandsWithAHeadTileWhateverTheDraw) {
                               static_cast<int16_t>(cellTop(19) + 2)};
     bool aHead = false;
     for (uint8_t d = kLeft; d <= kDown; ++d)
-      aHead = aHead || getPixel(centre.x, centre.y, display) ==
-                           getPixel(tileCentre(headTile(d)).x, tileCentre(headTile(d)).y,
-                                    backBuffer);
+      aHead =
+          aHead || getPixel(centre.x, centre.y, display) ==
+                       getPixel(tileCentre(headTile(d)).x, tileCentre(headTile(d)).y, backBuffer);
     EXPECT_TRUE(aHead);
   }
 }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "gfxcore/primitives.h"
+#include "gfxcore/filenames.h"
 #include "platform/pc.h"
 
 LevelFileBytes encodeLevelFile(const LevelHeader& header, const CellGrid& grid) {

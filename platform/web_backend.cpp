@@ -24,6 +24,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/script.h"
 #include "platform/pc.h"
 #include "platform/pckeys.h"
 #include "platform/web.h"

@@ -24,9 +24,9 @@
 
 #include "platform/backend.h"
 #include "platform/headless.h"
-#include "platform/script.h"
 #include "platform/pc.h"
 #include "platform/pckeys.h"
+#include "platform/script.h"
 #include "platform/web.h"
 #include "platform/web_canvas.h"
 #include "platform/web_imports.h"
@@ -168,7 +168,8 @@ class WebBackend final : public backend::Backend {
   void pointerAt(int x, int y) {
     const int w = picture_.width(), h = picture_.height();
     if (w <= 0 || h <= 0) return;
-    const int px = std::clamp(static_cast<int>(static_cast<int64_t>(x) * kWidth / w), 0, kWidth - 1);
+    const int px =
+        std::clamp(static_cast<int>(static_cast<int64_t>(x) * kWidth / w), 0, kWidth - 1);
     const int py =
         std::clamp(static_cast<int>(static_cast<int64_t>(y) * kHeight / h), 0, kHeight - 1);
     pointerX_ = static_cast<uint16_t>(px * 2);

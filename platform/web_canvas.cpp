@@ -79,8 +79,8 @@ bool CanvasPicture::show(const uint8_t* picture, const uint8_t* dac, uint64_t da
     colours[i] = widen(0) | (widen(1) << 8) | (widen(2) << 16) | 0xFF000000U;
   }
   scaler_.configure(w, h, scaling_);
-  const window::ScaledRect drawn = scaler_.draw(picture, colours, pixels_.data(),
-                                                static_cast<size_t>(w), x0, y0, x1, y1);
+  const window::ScaledRect drawn =
+      scaler_.draw(picture, colours, pixels_.data(), static_cast<size_t>(w), x0, y0, x1, y1);
   worm_web_put(reinterpret_cast<const uint8_t*>(pixels_.data()), w, h, drawn.x, drawn.y, drawn.w,
                drawn.h);
   std::memcpy(shown_.data(), picture, kWidth * kHeight);

@@ -20,8 +20,7 @@ class CanvasPicture {
   // component), into the canvas: the changed rectangle, or everything when full,
   // the table changed, or the canvas changed size. black shows the picture black
   // (text mode). False when there is nothing to draw into (a canvas of no size).
-  bool show(const uint8_t* picture, const uint8_t* dac, uint64_t dacVersion, bool black,
-            bool full);
+  bool show(const uint8_t* picture, const uint8_t* dac, uint64_t dacVersion, bool black, bool full);
   // Whether show would draw anything.
   bool changed(const uint8_t* picture, uint64_t dacVersion, bool black) const;
 

@@ -10,6 +10,7 @@
 // as the browser lets them. Presentation follows the window's rule: only when the
 // picture changed, at most about 70 times a second.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -280,6 +281,9 @@ int webMain(int argc, const char* const* argv, const char* name, ProgramEntry en
         options.scaling = WindowOptions::Scaling::Nearest;
     }
   }
+  // Emscripten's file system starts with a mask that takes every permission from
+  // new files (so a level made once could not be saved again); a shell's usual.
+  ::umask(022);
   int code = 0;
   if (!replayPath.empty()) {
     code = web::replay(entry, replayPath, seedGiven, seed);

@@ -119,6 +119,9 @@
       kept(to);
     };
     var kept = function(to) {
+      // The program names its files relative to its directory.
+      if (to.charAt(0) !== '/') to = FS.cwd() + '/' + to;
+      to = to.replace(/\/(\.\/)+/g, '/');
       var slash = to.lastIndexOf('/');
       var name = to.slice(slash + 1);
       if (to.slice(0, slash) !== kData || !LevelStore.isEditorFile(name)) return;

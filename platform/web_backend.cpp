@@ -64,7 +64,10 @@ class WebBackend final : public backend::Backend {
            static_cast<uint32_t>(emscripten_get_now() * 1000.0);
   }
 
-  void modeChanged(uint8_t /*mode*/) override { forceFull_ = true; }
+  void modeChanged(uint8_t /*mode*/) override {
+    forceFull_ = true;
+    worm_web_display_at(backend::displayBytes());
+  }
 
   void pumpEvents() override { pump(true); }
 
@@ -273,6 +276,8 @@ int webMain(int argc, const char* const* argv, const char* name, ProgramEntry en
       options.recordPath = argv[i + 1];
     } else if (option == "--replay") {
       replayPath = argv[i + 1];
+    } else if (option == "--snap-at-exit") {
+      options.snapAtExit = argv[i + 1];
     } else if (option == "--seed") {
       seedGiven = true;
       seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));

@@ -29,8 +29,8 @@ constexpr int16_t kDrawX = 100, kDrawY = 100;
 // One glyph drawn alone on black and haloed.
 Canvas drawAlone(PlacedFont& font, int glyph) {
   Canvas picture;
-  drawTextScaled(std::string(1, glyphCharacter(glyph)), font.x, font.y, kDrawX, kDrawY, kSpacing,
-                 1, 1, kTextColour, font.strip.buffer(), picture.buffer());
+  drawTextScaled(std::string(1, glyphCharacter(glyph)), font.x, font.y, kDrawX, kDrawY, kSpacing, 1,
+                 1, kTextColour, font.strip.buffer(), picture.buffer());
   spreadFilter(kLeftColumn, kTopRow, kRightColumn, kBottomRow, kHaloLimit, picture.buffer());
   return picture;
 }
@@ -78,9 +78,8 @@ std::vector<GlyphPair> closestPairs(const GlyphDistances& d) {
   for (int a = 1; a <= n; ++a)
     for (int b = a + 1; b <= n; ++b)
       pairs.push_back({a, b, d.distance[static_cast<size_t>(a - 1)][static_cast<size_t>(b - 1)]});
-  std::stable_sort(pairs.begin(), pairs.end(), [](const GlyphPair& l, const GlyphPair& r) {
-    return l.distance < r.distance;
-  });
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const GlyphPair& l, const GlyphPair& r) { return l.distance < r.distance; });
   return pairs;
 }
 

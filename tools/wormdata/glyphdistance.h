@@ -35,7 +35,7 @@ struct GlyphMask {
 
 struct GlyphDistances {
   std::vector<uint8_t> fontFile;  // the font measured
-  std::vector<GlyphMask> masks;  // glyph g at masks[g - 1]
+  std::vector<GlyphMask> masks;   // glyph g at masks[g - 1]
   // distance[a - 1][b - 1]: pixels that differ between glyphs a and b.
   std::vector<std::vector<int>> distance;
   uint8_t textFloor = kTextFloor;  // pixels at this value or above are text

@@ -20,6 +20,7 @@
 #include "tools/wormdata/icon.h"
 #include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
+#include "tools/wormdata/menucontrast.h"
 #include "tools/wormdata/palettesource.h"
 #include "tools/wormdata/render.h"
 #include "tools/wormdata/sourcetext.h"
@@ -62,6 +63,8 @@ constexpr Command kCommands[] = {
      "--data", "--scale"},
     {"glyph-distance", "--data DIR [OUT.png] [--scale N]",
      "how far apart the glyphs look on the help screen", 0, 1, "--data", "--scale"},
+    {"menu-contrast", "--data DIR [OUT.png] [--scale N]",
+     "how the menu's entries stand out from its patterns", 0, 1, "--data", "--scale"},
     {"icon", "WORLD PAL SIZE OUT.png [TILES]", "world tiles -> square icon", 4, 1, "", ""},
 };
 
@@ -299,6 +302,10 @@ int main(int argc, char** argv) {
   if (name == "render-picture")
     return renderWith(renderPicture(args[0], options.palette, args[1], scale ? scale : 2, error),
                       error);
+  if (name == "menu-contrast")
+    return renderWith(
+        runMenuContrast(options.data, args.empty() ? "" : args[0], scale ? scale : 2, error),
+        error);
   if (name == "glyph-distance")
     return renderWith(
         runGlyphDistance(options.data, args.empty() ? "" : args[0], scale ? scale : 4, error),

@@ -151,7 +151,7 @@ bool writeClosestPairsPng(const GlyphDistances& d, int pairs, int scale, const s
   const std::vector<GlyphPair> closest = closestPairs(d);
   const int shown = std::min(pairs, static_cast<int>(closest.size()));
   // A row per pair: its label, the two masks and their difference, 2 pixels apart.
-  constexpr int kLabel = 40, kGap = 2;
+  constexpr int kLabel = 48, kGap = 2;
   const int rowHeight = kMaskHeight + kGap;
   const int width = (kLabel + 3 * (kMaskWidth + kGap)) * scale;
   const int height = std::max(1, shown * rowHeight) * scale;

@@ -83,7 +83,8 @@ PatternColours entryColours(uint8_t pattern, const std::vector<uint8_t>& picture
         }
       }
     for (int i = 0; i < 256; ++i) {
-      if (text[static_cast<size_t>(i)]) out[static_cast<size_t>(e)].text.push_back(static_cast<uint8_t>(i));
+      if (text[static_cast<size_t>(i)])
+        out[static_cast<size_t>(e)].text.push_back(static_cast<uint8_t>(i));
       if (behind[static_cast<size_t>(i)])
         out[static_cast<size_t>(e)].pattern.push_back(static_cast<uint8_t>(i));
     }
@@ -148,9 +149,8 @@ bool measureMenuContrast(const std::string& dataDir, MenuContrast& c, std::strin
             for (size_t v = 1; v < 256; ++v) nearest[v] = std::min(nearest[v], nearest[v - 1] + 1);
             for (size_t v = 255; v-- > 0;) nearest[v] = std::min(nearest[v], nearest[v + 1] + 1);
             for (uint8_t i : ec.text)
-              c.smallestDifference =
-                  std::min(c.smallestDifference,
-                           static_cast<double>(nearest[static_cast<size_t>(luma[i])]));
+              c.smallestDifference = std::min(
+                  c.smallestDifference, static_cast<double>(nearest[static_cast<size_t>(luma[i])]));
             // The median text contrast, from a count per difference.
             std::array<int, 256> count{};
             int total = 0;
@@ -192,7 +192,9 @@ bool writeMenuVisitPng(const std::string& dataDir, const std::array<int, 3>& spa
 std::string menuContrastReport(const MenuContrast& c) {
   char line[200];
   std::string out;
-  auto share = [&](long n) { return 100.0 * static_cast<double>(n) / static_cast<double>(c.visits); };
+  auto share = [&](long n) {
+    return 100.0 * static_cast<double>(n) / static_cast<double>(c.visits);
+  };
   std::snprintf(line, sizeof line,
                 "Menu visits measured: %ld (wave lengths %d to %d, %d to %d and %d to %d for "
                 "red, green and blue, under each of the %d patterns)\n",

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "gfxcore/filenames.h"
 #include "gfxcore/picture.h"
-#include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
 #include "mapedit/mouse.h"
 #include "mapedit/pointer.h"

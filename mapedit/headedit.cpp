@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "gfxcore/filenames.h"
 #include "gfxcore/primitives.h"
 #include "mapedit/editorscreen.h"
 #include "mapedit/mouse.h"

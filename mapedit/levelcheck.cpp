@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "gfxcore/primitives.h"
+#include "gfxcore/filenames.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "gfxcore/primitives.h"
+#include "gfxcore/filenames.h"
 #include "mapedit/editorscreen.h"
 #include "mapedit/gridedit.h"
 #include "mapedit/headedit.h"

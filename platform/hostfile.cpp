@@ -43,7 +43,18 @@ bool seamFails() {
 
 }  // namespace
 
-/*FILEFAULTS*/
+namespace filefaults {
+
+void failNthFileStep(uint64_t n, int err) {
+  g_failStep = n;
+  g_failErrno = err;
+  g_stepsTaken = 0;
+}
+
+uint64_t fileStepsTaken() { return g_stepsTaken; }
+
+}  // namespace filefaults
+
 namespace hostfile {
 
 namespace {
@@ -166,7 +177,7 @@ int openRegular(const std::string& path, OpenFault& fault) {
 std::string describe(const WriteFault& fault) {
   const std::string why = fault.err != 0 ? std::string(" (") + std::strerror(fault.err) + ")" : "";
   switch (fault.stage) {
-    case Stage::None: return "written";
+    case Stage::Written: return "written";
     case Stage::Links: return "cannot follow its links" + why;
     case Stage::Directory: return "cannot reach its directory" + why;
     case Stage::Target:

@@ -69,7 +69,7 @@ int openRegular(const std::string& path, OpenFault& fault);
 
 // The steps of a replacement, as a fault names the one that failed.
 enum class Stage {
-  None,
+  Written,    // no step failed
   Links,      // following the target's chain of symbolic links
   Directory,  // the directory that holds the target: missing, not one, not searchable
   Target,     // the target is a directory (EISDIR), a pipe or a device (err 0), read-only (EACCES)
@@ -82,7 +82,7 @@ enum class Stage {
 };
 
 struct WriteFault {
-  Stage stage = Stage::None;
+  Stage stage = Stage::Written;
   int err = 0;
 };
 

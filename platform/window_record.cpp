@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/hostfile.h"
+#include "platform/snapshot.h"
 #include "platform/version.h"
 
 namespace pc::window {
@@ -228,8 +229,9 @@ int RunOutputs::run(backend::Backend& host, ProgramEntry entry) {
   bool snapFailed = false;
   auto atEnd = [&] {
     if (recorded_) recording_.finish();
-    if (!options_.snapAtExit.empty() && !headless::writeSnapshot(options_.snapAtExit)) {
-      std::fprintf(stderr, "snap: cannot write %s\n", options_.snapAtExit.c_str());
+    std::string why;
+    if (!options_.snapAtExit.empty() && !headless::writeSnapshot(options_.snapAtExit, &why)) {
+      std::fprintf(stderr, "snap: cannot write %s: %s\n", options_.snapAtExit.c_str(), why.c_str());
       snapFailed = true;
     }
   };

@@ -2,7 +2,7 @@
 // bytes in all, read and written one byte at a time.
 #include "play/levelfile.h"
 
-#include "gfxcore/primitives.h"
+#include "gfxcore/filenames.h"
 #include "platform/pc.h"
 
 namespace {

@@ -2,11 +2,14 @@
 #include "play/levelfile.h"
 
 #include "gfxcore/primitives.h"
-#include "machine.h"
+#include "tests/support/gamemachine.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
-using LevelFile = MachineTest;
+using LevelFile = testsupport::GameMachineTest;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 std::vector<uint8_t> levelBytes(size_t size) {
   std::vector<uint8_t> bytes(size, 0);

@@ -33,7 +33,7 @@ bool isEditorFile(const std::string& name) {
     if (name[i] < '0' || name[i] > '9') return false;
     n = n * 10 + (name[i] - '0');
   }
-  return n <= 255 && levelFileName(static_cast<uint8_t>(n)) == name;
+  return n >= 1 && n <= 255 && levelFileName(static_cast<uint8_t>(n)) == name;
 }
 
 }  // namespace

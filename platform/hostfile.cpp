@@ -10,7 +10,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#ifndef WORM_WITHOUT_PNG
 #include <png.h>
+#endif
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -340,6 +342,8 @@ bool appendWhole(int fd, const std::string& text) {
 
 // ---- PNG encoding into memory ---------------------------------------------------------
 
+#ifndef WORM_WITHOUT_PNG
+
 namespace {
 
 // Where the encoder puts the PNG bytes, and the message of a failed encoding.
@@ -419,8 +423,17 @@ bool encodeInto(const png_byte* pixels, png_uint_32 width, png_uint_32 height, i
 
 }  // namespace
 
+#endif
+
 namespace pc::hostfile {
 
+#ifdef WORM_WITHOUT_PNG
+// The browser build has no libpng.
+bool encodePng(const uint8_t*, uint32_t, uint32_t, int, std::vector<uint8_t>&, std::string& why) {
+  why = "this build writes .raw snapshots only";
+  return false;
+}
+#else
 bool encodePng(const uint8_t* pixels, uint32_t width, uint32_t height, int channels,
                std::vector<uint8_t>& png, std::string& why) {
   if (width == 0 || height == 0 || (channels != 3 && channels != 4)) {
@@ -436,5 +449,6 @@ bool encodePng(const uint8_t* pixels, uint32_t width, uint32_t height, int chann
   png.assign(sink.data, sink.data + sink.size);
   return true;
 }
+#endif
 
 }  // namespace pc::hostfile

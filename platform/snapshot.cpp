@@ -46,6 +46,8 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, std:
 
 }  // namespace
 
+// The browser build has no PNG encoder: there encodePng refuses, and its
+// snapshots are .raw.
 bool writePng(const std::string& path, std::string* why) {
   std::vector<uint8_t> rgb(320 * 200 * 3);
   backend::renderRgb(rgb.data());

@@ -225,7 +225,8 @@ TEST_F(WormrunCli, AStrangersScriptIsHeldToItsDirectoryAndADay) {
   EXPECT_EQ(runCli({"waiter", "--max-ms", "86400001"}).code, 125);
 
   // Plain relative names, with folders and dots in them, are taken as given.
-  testsupport::writeFile("s.txt", std::string("10 snap sub/a..b.png\n20 snap ..c.raw\n+1 key Esc\n"));
+  testsupport::writeFile("s.txt",
+                         std::string("10 snap sub/a..b.png\n20 snap ..c.raw\n+1 key Esc\n"));
   Outcome o = runCli({"waiter", "--script", "s.txt", "--max-ms", "86400000"});
   EXPECT_EQ(o.code, 0) << o.err;
   EXPECT_TRUE(fs::exists("sub/a..b.png"));

@@ -2,7 +2,9 @@
 #include "platform/snapshot.h"
 
 #include <fcntl.h>
+#ifndef WORM_WITHOUT_PNG
 #include <png.h>
+#endif
 #include <unistd.h>
 
 #include <cctype>
@@ -57,6 +59,13 @@ FILE* openSnapshot(const std::string& path) {
 
 }  // namespace
 
+#ifdef WORM_WITHOUT_PNG
+// The browser build has no PNG encoder: its snapshots are .raw.
+bool writePng(const std::string& path) {
+  std::fprintf(stderr, "snap: %s: this build writes .raw snapshots only\n", path.c_str());
+  return false;
+}
+#else
 bool writePng(const std::string& path) {
   std::vector<uint8_t> rgb(320 * 200 * 3);
   backend::renderRgb(rgb.data());
@@ -83,6 +92,7 @@ bool writePng(const std::string& path) {
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
 }
+#endif
 
 bool writeRaw(const std::string& path) {
   FILE* f = openSnapshot(path);

@@ -63,7 +63,7 @@ uint8_t minimapColourOf(uint8_t code) {
 }
 
 void setMinimap(int x, int y, uint8_t colour) {
-  const ScreenPoint p = minimapPixel(x, y);
+  const PicturePoint p = minimapPixel(x, y);
   putPixel(p.x, p.y, colour, display);
 }
 

@@ -2,9 +2,9 @@
 # Sets everything up on a Debian machine and runs the project's whole check, as a
 # list of steps (below): it makes sure an X server can be started, builds with
 # every warning an error, runs the static checks, the format check, every fuzz
-# target for a few seconds and every test: the sanitizer build's, then the release
-# build's, with the window tests each under an X server of its own. Each step's
-# time is printed. The run fails when any step fails, and when any test did not
+# target for a few seconds and every test: the sanitizer build's, the release
+# build's, with the window tests each under an X server of its own, and the
+# browser build's (in headless chromium). Each step's time is printed. The run fails when any step fails, and when any test did not
 # run (a skipped test is no pass). Jobs: nproc (OMP_NUM_THREADS=N caps it).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,6 +21,10 @@ mkdir -p "$logs"
 x_server() { tests/support/with-xserver.sh xdpyinfo >/dev/null; }
 build_release() { worm_build release -DWORM_WERROR=ON; }
 build_sanitize() { worm_build sanitize -DWORM_WERROR=ON; }
+build_web() {
+  worm_web_packages
+  worm_build web
+}
 static_check() { scripts/check-static.sh build/release; }
 format_check() { scripts/check-format.sh; }
 # Every fuzz target briefly, side by side, when clang is there to build them.
@@ -41,6 +45,8 @@ sanitize_tests() {
   ASAN_OPTIONS=detect_leaks=1 ctest_all_ran sanitize --preset sanitize -j "$jobs" --label-exclude window
 }
 release_tests() { ctest_all_ran release --preset release -j "$jobs"; }
+# The site in headless chromium.
+web_tests() { ctest_all_ran web --preset web; }
 
 # ---- Running them -----------------------------------------------------------------
 
@@ -78,8 +84,10 @@ if [ $status -ne 0 ]; then
 fi
 run_step build_release
 run_step build_sanitize
+run_step build_web
 side_by_side static_check format_check fuzz sanitize_tests
 run_step release_tests
+run_step web_tests
 
 echo "==== test.sh: the steps' times"
 printf '  %s\n' "${times[@]}"

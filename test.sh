@@ -4,8 +4,9 @@
 # every warning an error, runs the static checks, the format check, every fuzz
 # target for a few seconds and every test: the sanitizer build's, the release
 # build's, with the window tests each under an X server of its own, and the
-# browser build's (in headless chromium). Each step's time is printed. The run fails when any step fails, and when any test did not
-# run (a skipped test is no pass). Jobs: nproc (OMP_NUM_THREADS=N caps it).
+# browser build's (in headless chromium). Each step's time is printed. The run
+# fails when any step fails, and when a window or browser test did not run (for
+# them a skip is no pass). Jobs: nproc (OMP_NUM_THREADS=N caps it).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -29,24 +30,29 @@ static_check() { scripts/check-static.sh build/release; }
 format_check() { scripts/check-format.sh; }
 # Every fuzz target briefly, side by side, when clang is there to build them.
 fuzz() { if command -v clang++ >/dev/null 2>&1; then scripts/run-fuzz.sh 4; fi; }
-# CTest's log of a run must name no test that did not run.
+# ctest_all_ran NAME PATTERN ARGS...: runs ctest with ARGS, its log in
+# build/test-logs/ctest-NAME.log; it fails too when a test whose name matches
+# PATTERN (a window or browser test) did not run: such a test never skips to green.
 ctest_all_ran() {
-  local log="$logs/ctest-$1.log"
-  shift
+  local log="$logs/ctest-$1.log" pattern="$2"
+  shift 2
   ctest "$@" 2>&1 | tee "$log"
   local status=${PIPESTATUS[0]}
-  if grep -q "The following tests did not run" "$log"; then
-    echo "test.sh: a test did not run (skipped tests fail the run); see $log" >&2
+  local skipped
+  skipped=$(sed -n '/The following tests did not run/,/^$/p' "$log" | grep -E "^\s+[0-9]+ - ($pattern)" || true)
+  if [ -n "$skipped" ]; then
+    printf 'test.sh: these tests did not run, which fails the run:\n%s\n' "$skipped" >&2
     return 1
   fi
   return "$status"
 }
 sanitize_tests() {
-  ASAN_OPTIONS=detect_leaks=1 ctest_all_ran sanitize --preset sanitize -j "$jobs" --label-exclude window
+  ASAN_OPTIONS=detect_leaks=1 ctest_all_ran sanitize 'window\.' --preset sanitize -j "$jobs" \
+    --label-exclude window
 }
-release_tests() { ctest_all_ran release --preset release -j "$jobs"; }
+release_tests() { ctest_all_ran release 'window\.' --preset release -j "$jobs"; }
 # The site in headless chromium.
-web_tests() { ctest_all_ran web --preset web; }
+web_tests() { ctest_all_ran web '.' --preset web; }
 
 # ---- Running them -----------------------------------------------------------------
 

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kStickXBit = 1U << 30;
 constexpr uint32_t kStickYBit = 1U << 31;
 
-// The key a button stands for, or kKeyCount for none.
+// The key a button stands for, or KeyCount for none.
 PadKeys::Key keyOfButton(uint8_t button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadKeys::Up;

@@ -84,7 +84,7 @@ TEST_F(PlayScreen, OutsideItsPlacesTheScreenKeepsThePictureItHeld) {
                     .wormLength = 5,
                     .startX = 10,
                     .startY = 19,
-                    .flags = pf::flags({timeLeft})},
+                    .flags = pf::flags({TimeLeft})},
         g);
   tick(pf::extendedKey(pf::kScanRight));
   for (int i = 0; i < 30; ++i) ASSERT_FALSE(tick());
@@ -119,7 +119,7 @@ TEST_F(PlayScreen, TheTimeCaptionsAreTheFontsTextAtItsOwnSize) {
                     .wormLength = 5,
                     .startX = 25,
                     .startY = 19,
-                    .flags = pf::flags({timeLeft})},
+                    .flags = pf::flags({TimeLeft})},
         pf::walledGrid());
   Screen want = shownNow();
   fillRect(kTimePanel.x1, kTimePanel.y1, kTimePanel.x2, kTimePanel.y2, 0, want.data());
@@ -255,7 +255,7 @@ class FullSetUp : public ::testing::Test {
                                .wormLength = 5,
                                .startX = 25,
                                .startY = 19,
-                               .flags = pf::flags({bgPicture})},
+                               .flags = pf::flags({BgPicture})},
                    pf::walledGrid());
   }
   pf::World world;

@@ -7,8 +7,8 @@
 // page runs, so the tab spends nothing while the program waits. A wait is a
 // timer to the next whole millisecond past its deadline; only a timer that fired
 // early leaves a rest below kFineWaitMs, which yields to the event loop until
-// the deadline (a spin would cost a core at the programs' 70 waits a second). Presentation follows the window's rule: only when the
-// picture changed, at most about 70 times a second.
+// the deadline (a spin would cost a core at the programs' 70 waits a second). Presentation follows
+// the window's rule: only when the picture changed, at most about 70 times a second.
 #include <emscripten.h>
 #include <sys/stat.h>
 

@@ -2,7 +2,8 @@
 // benchmark run by hand, not a test): the CPU of all of chromium's processes and
 // of the native program while the test player idles on its menu and while it
 // plays level 1, the time to the first picture after the page starts loading,
-// and the bytes the game's page downloads (as served, and gzip-compressed).
+// the bytes the game's page downloads (as served, and gzip-compressed), and the
+// accuracy of the page's delays.
 //   node web/bench/cost.mjs build/web/site build/release/game   (DISPLAY: an X server)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -97,6 +98,22 @@ async function nativeFigures() {
   return {idle, play};
 }
 
+// 200 delays of 96 ms in the page (web/bench/delays.cpp), as bench/platform's.
+async function delayFigures() {
+  const server = await serve(path.resolve(site, '..', 'bench'));
+  const browser = await launch();
+  const page = await browser.newPage();
+  let line = '';
+  page.on('console', (m) => { if (/^delays:/.test(m.text())) line = m.text(); });
+  await page.goto(server.base + 'delays.html');
+  await page.waitForFunction(() => document.body.dataset.exit !== undefined, {timeout: 60000});
+  await browser.close();
+  fs.rmSync(browser.profile, {recursive: true, force: true});
+  server.close();
+  return line;
+}
+
+const delays = await delayFigures();
 const web = await browserFigures();
 const native = await nativeFigures();
 const pct = (v) => v.toFixed(1) + ' %';
@@ -104,6 +121,7 @@ console.log('wormtest, 960 x 720 picture, CPU of one core:');
 console.log(`  idle on the menu: browser (all of chromium's processes) ${pct(web.idle)}, native window ${pct(native.idle)}`);
 console.log(`  playing level 1:  browser ${pct(web.play)}, native window ${pct(native.play)}, ` +
             `ratio ${(web.play / native.play).toFixed(2)}`);
+console.log(`in the browser, ${delays}`);
 console.log(`first picture ${web.first.toFixed(0)} ms after the page started loading`);
 console.log(`the game's page downloads ${web.files} files, ${(web.raw / 1024).toFixed(0)} KiB, ` +
             `${(web.gz / 1024).toFixed(0)} KiB gzip-compressed`);

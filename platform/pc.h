@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keymap.h"
+
 namespace pc {
 
 // ---- Video BIOS and display memory -------------------------------------------------
@@ -184,6 +186,11 @@ struct WindowOptions {
   enum class Scaling { Sharp, Nearest } scaling = Scaling::Sharp;
   std::string recordPath;  // "" for none: the run's input as a wormrun script
   std::string snapAtExit;  // "" for none: the picture at the end, .png or .raw
+  // The program freezes while the window has lost the keyboard, and goes on when
+  // it has it back.
+  bool focusPause = true;
+  // Host keys that type another PC key (the settings file's key map).
+  KeyMap keyMap;
 };
 int runInWindow(const char* title, ProgramEntry entry, bool hidePointer,
                 const WindowOptions& options);

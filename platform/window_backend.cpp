@@ -177,6 +177,7 @@ class WindowBackend final : public backend::Backend {
     if (fullScreen_ && !windowManager_) applyFullScreen();
     hidePointer_ = hidePointer;
     keys_.push = pushToBios;
+    keys_.map = options_.keyMap;
     pads_.start(nowMs());
     SDL_StartTextInput();
     // The first frame: black until the program sets a mode and draws.

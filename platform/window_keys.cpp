@@ -215,6 +215,26 @@ uint8_t pcScanCode(SDL_Scancode key) {
   }
 }
 
+uint16_t keyPosition(SDL_Scancode key) {
+  const uint8_t scan = pcScanCode(key);
+  if (scan == 0) return 0;
+  switch (key) {
+    case SDL_SCANCODE_HOME:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_PAGEUP:
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_END:
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_PAGEDOWN:
+    case SDL_SCANCODE_INSERT:
+    case SDL_SCANCODE_DELETE:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_KP_DIVIDE: return static_cast<uint16_t>(kExtendedKey | scan);
+    default: return scan;
+  }
+}
+
 void KeyTranslator::emit(uint16_t keyWord, SDL_Scancode key, double /*nowMs*/) {
   if (push != nullptr) push(keyWord);
   if (key == heldKey) heldWord = keyWord;
@@ -248,6 +268,13 @@ KeyAction KeyTranslator::keyDown(const SDL_KeyboardEvent& key, double nowMs) {
   if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
     heldKey = SDL_SCANCODE_UNKNOWN;
     return KeyAction::ToggleFullScreen;
+  }
+
+  if (const uint16_t mapped = map.empty() ? 0 : mappedKey(map, keyPosition(sc)); mapped != 0) {
+    altCodeActive = false;
+    altCode = 0;
+    emit(mapped, sc, nowMs);
+    return KeyAction::Nothing;
   }
 
   const int digit = keypadDigit(sc);

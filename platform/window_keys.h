@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "platform/keymap.h"
+
 namespace pc::window {
 
 // PC keyboard defaults: the first repeat after 500 ms, then 10.9 a second.
@@ -21,6 +23,9 @@ enum class KeyAction { Nothing, ToggleFullScreen };
 struct KeyTranslator {
   // Where finished keystrokes go (the BIOS buffer; a full buffer drops them).
   bool (*push)(uint16_t keyWord) = nullptr;
+  // The player's key map: a mapped key types its PC key, with any modifiers,
+  // and repeats it while held.
+  KeyMap map;
 
   // Feed every SDL_KEYDOWN, SDL_KEYUP and SDL_TEXTINPUT, with the time it was seen.
   KeyAction keyDown(const SDL_KeyboardEvent& key, double nowMs);
@@ -62,5 +67,8 @@ struct KeyTranslator {
 
 // The PC set-1 scan code of a key position, 0 when the PC keyboard has none.
 uint8_t pcScanCode(SDL_Scancode key);
+// The place of a key as the key map names it: its scan code, plus kExtendedKey
+// for the keys a PC sends with the E0 prefix; 0 when the PC keyboard has none.
+uint16_t keyPosition(SDL_Scancode key);
 
 }  // namespace pc::window

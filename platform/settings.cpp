@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/headless.h"
+#include "platform/script.h"
 #include "platform/version.h"
 
 namespace pc {
@@ -58,7 +58,8 @@ std::string readLine(std::string_view line, Settings& settings) {
   }
   if (name == "fullscreen" || name == "focus-pause") {
     bool on = false;
-    if (!parseYesNo(value, on)) return std::string(name) + " is yes or no, not " + quotedWord(value);
+    if (!parseYesNo(value, on))
+      return std::string(name) + " is yes or no, not " + quotedWord(value);
     (name == "fullscreen" ? settings.fullScreen : settings.focusPause) = on;
     return "";
   }

@@ -360,7 +360,8 @@ class WindowBackend final : public backend::Backend {
   // window has the keyboard again or is closed. Its clock stands still meanwhile,
   // so no delay runs out and no tick passes while the player is away, and a
   // recorded run sees no time pass. The picture is kept up (an expose is drawn
-  // again at once); controllers are heard as ever.
+  // again at once); the pointer and the controllers are followed as ever, so a
+  // click made meanwhile is seen once the program runs.
   void freezeUntilFocus() {
     const double frozeAt = monotonicMs();
     const double programNow = nowMs();
@@ -384,6 +385,14 @@ class WindowBackend final : public backend::Backend {
             case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
             default: break;
           }
+        } else if (e.type == SDL_MOUSEMOTION) {
+          pointerAt(e.motion.x, e.motion.y);
+        } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+          // Held for its shortest press once the program runs again.
+          pointerAt(e.button.x, e.button.y);
+          pressedAt(buttonBit(e.button.button), programNow);
+        } else if (e.type == SDL_MOUSEBUTTONUP) {
+          pointerAt(e.button.x, e.button.y);
         } else {
           pads_.handle(e, programNow);
         }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/snapshot.h"
 #include "platform/version.h"
 
 namespace pc::window {

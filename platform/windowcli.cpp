@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless.h"
+#include "platform/snapshot.h"
 #include "platform/version.h"
 
 namespace pc {

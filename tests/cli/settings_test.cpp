@@ -163,7 +163,8 @@ TEST_F(SettingsFile, AGoodFileIsReadAndNeverRewritten) {
   EXPECT_EQ(s.width, 800);
   EXPECT_EQ(pc::mappedKey(s.keys, 0x20), 0x4D00);
   ASSERT_EQ(faults.size(), 1u);
-  EXPECT_EQ(faults[0], path("settings.conf") + ":2: not a setting (NAME = VALUE); the line is ignored");
+  EXPECT_EQ(faults[0],
+            path("settings.conf") + ":2: not a setting (NAME = VALUE); the line is ignored");
   std::ifstream in(path("settings.conf"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 }
@@ -233,10 +234,10 @@ TEST(KeyMap, HostKeysByTheirNames) {
   const struct {
     const char* name;
     uint16_t position;
-  } cases[] = {{"W", 0x11},      {"w", 0x11},       {"Esc", 0x01},    {"esc", 0x01},
-               {"0", 0x0B},      {"Space", 0x39},   {"F12", 0x58},    {"Up", 0x148},
-               {"KP8", 0x48},    {"KPEnter", 0x11C}, {"Enter", 0x1C},  {"/", 0x35},
-               {"KP/", 0x135},   {"\\", 0x2B},      {"Del", 0x153},   {"KP.", 0x53}};
+  } cases[] = {{"W", 0x11},    {"w", 0x11},        {"Esc", 0x01},   {"esc", 0x01},
+               {"0", 0x0B},    {"Space", 0x39},    {"F12", 0x58},   {"Up", 0x148},
+               {"KP8", 0x48},  {"KPEnter", 0x11C}, {"Enter", 0x1C}, {"/", 0x35},
+               {"KP/", 0x135}, {"\\", 0x2B},       {"Del", 0x153},  {"KP.", 0x53}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     uint16_t position = 0;

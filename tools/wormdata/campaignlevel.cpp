@@ -12,16 +12,14 @@
 
 #include "platform/version.h"
 #include "play/levelfile.h"
-#include "tools/wormdata/levelcheck.h"
+#include "play/playlevel.h"
 #include "tools/wormdata/levelsource.h"
+#include "tools/wormdata/playability.h"
 #include "tools/wormdata/sourcetext.h"
 
 namespace wormdata {
 
 namespace {
-
-// The level that opens the secret level when it is finished fast enough.
-inline constexpr long kSecretOpener = 4;
 
 int refuse(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
@@ -97,11 +95,10 @@ int putCampaignLevel(const std::string& levelFile, long number, const std::strin
     return refuse(error);
   Level level;
   if (bytes.size() != static_cast<size_t>(kLevelFileBytes) || !decodeLevel(bytes, level))
-    return refuse(levelFile + ": not a level file (" + std::to_string(kLevelFileBytes) +
-                  " bytes)");
+    return refuse(levelFile + ": not a level file (" + std::to_string(kLevelFileBytes) + " bytes)");
   CheckReport report;
-  const CheckOptions options{gameDir + "/zrvdata", number == kSecretOpener};
-  if (!checkLevel(level, options, report)) {
+  const CheckOptions options{gameDir + "/zrvdata", number == kSecretEntryLevel};
+  if (!checkPlayable(level, options, report)) {
     for (const std::string& fault : report.faults)
       std::fprintf(stderr, "%s: %s\n", levelFile.c_str(), fault.c_str());
     return refuse(levelFile + ": not put into the campaign");
@@ -110,8 +107,9 @@ int putCampaignLevel(const std::string& levelFile, long number, const std::strin
   const std::string kept = target + ".shipped";
   if (!exists(kept) && !keepShipped(target, kept, error)) return refuse(error);
   if (!writeFileAtomically(target, bytes, error)) return refuse(error);
-  std::printf("%s: campaign level %ld is now %s (wormdata restore-level %ld puts the shipped one back)\n",
-              target.c_str(), number, levelFile.c_str(), number);
+  std::printf(
+      "%s: campaign level %ld is now %s (wormdata restore-level %ld puts the shipped one back)\n",
+      target.c_str(), number, levelFile.c_str(), number);
   return 0;
 }
 
@@ -119,8 +117,9 @@ int restoreCampaignLevel(long number, const std::string& gameDir) {
   if (const std::string fault = gameDirectoryFault(gameDir); !fault.empty()) return refuse(fault);
   const std::string target = levelPath(gameDir, number);
   const std::string kept = target + ".shipped";
-  if (!exists(kept)) return refuse(kept + ": no shipped level kept; level " +
-                                   std::to_string(number) + " is as it was");
+  if (!exists(kept))
+    return refuse(kept + ": no shipped level kept; level " + std::to_string(number) +
+                  " is as it was");
   if (::rename(kept.c_str(), target.c_str()) != 0)
     return refuse(target + ": cannot put the shipped level back (" + std::strerror(errno) + ")");
   std::printf("%s: the shipped campaign level %ld is back\n", target.c_str(), number);

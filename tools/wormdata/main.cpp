@@ -18,9 +18,9 @@
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
 #include "tools/wormdata/icon.h"
-#include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
 #include "tools/wormdata/palettesource.h"
+#include "tools/wormdata/playability.h"
 #include "tools/wormdata/render.h"
 #include "tools/wormdata/sourcetext.h"
 #include "tools/wormdata/worldsource.h"
@@ -189,7 +189,7 @@ int runLevelCheck(const std::string& file, const std::string& dataDir, bool secr
     return refuse(error);
   if (!decodeLevel(bytes, level)) return refuse(file + ": shorter than 1908 bytes");
   CheckReport report;
-  const bool ok = checkLevel(level, {dataDir, secretRoute}, report);
+  const bool ok = checkPlayable(level, {dataDir, secretRoute}, report);
   for (const std::string& note : report.notes) std::printf("%s: %s\n", file.c_str(), note.c_str());
   for (const std::string& fault : report.faults)
     std::fprintf(stderr, "%s: %s\n", file.c_str(), fault.c_str());

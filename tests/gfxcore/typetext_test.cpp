@@ -10,12 +10,18 @@
 #include "gfxcore/typetext.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
-#include "storyfixture.h"
+#include "tests/support/gamemachine.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
-using story::GameDirectory;
-using story::Machine;
+using Machine = testsupport::ScriptedMachine;
+
+// A scratch directory holding zrvdata/temp.gly, a font of solid blocks.
+class FontDirectory : public testsupport::ScratchDirectory {
+ public:
+  FontDirectory() { write("zrvdata/temp.gly", testsupport::blockFont()); }
+};
 
 struct PatchCase {
   int16_t size;
@@ -28,7 +34,7 @@ class FlashPatch : public ::testing::TestWithParam<PatchCase> {};
 
 TEST_P(FlashPatch, changesExactlyTheNarrowingBandBelowTheHead) {
   const PatchCase c = GetParam();
-  GameDirectory dir;
+  FontDirectory dir;
   Machine machine;
   std::memset(display, 250, kScreenBytes);
   const int16_t fx = 160, fy = 84;
@@ -53,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(CallerSizes, FlashPatch,
                          [](const auto& p) { return "size" + std::to_string(p.param.size); });
 
 TEST(FlashLetterMark, spaceAndLineBreakOnlyWaitAndOtherLettersRestore) {
-  GameDirectory dir;
+  FontDirectory dir;
   Machine machine;
   std::memset(display, 100, kScreenBytes);
   flashLetterMark(160, 84, 12, 50, ' ', display);
@@ -64,7 +70,7 @@ TEST(FlashLetterMark, spaceAndLineBreakOnlyWaitAndOtherLettersRestore) {
 }
 
 TEST(TypeText, breaksLinesElevenRowsApartAtTheStartColumn) {
-  GameDirectory dir;
+  FontDirectory dir;
   Machine machine;
   loadFont("zrvdata\\temp.gly", 0, 0, backBuffer);
   typeText("WELCOME TO *THE GREAT*ADVENTURE OF", 0, 0, 20, 20, 160, 33, 22, 50, 10, backBuffer);
@@ -79,22 +85,22 @@ TEST(TypeText, breaksLinesElevenRowsApartAtTheStartColumn) {
   EXPECT_EQ(getPixel(85, 42, display), 10);
   EXPECT_EQ(getPixel(84, 42, display), 0);
   EXPECT_EQ(getPixel(73, 42, display), 0);
-  EXPECT_EQ(story::countColour(display, 10, 0, 51, 319, 199), 0);
+  EXPECT_EQ(testsupport::countColour(display, 10, 0, 51, 319, 199), 0);
   // 34 characters at two flash delays each.
   EXPECT_DOUBLE_EQ(pc::headless::nowMs(), 34 * 100.0);
 }
 
 TEST(TypeText, emptyTextDrawsNothingAndTakesNoTime) {
-  GameDirectory dir;
+  FontDirectory dir;
   Machine machine;
   loadFont("zrvdata\\temp.gly", 0, 0, backBuffer);
   typeText("", 0, 0, 20, 20, 160, 33, 22, 50, 10, backBuffer);
   EXPECT_DOUBLE_EQ(pc::headless::nowMs(), 0.0);
-  EXPECT_EQ(story::countColour(display, 10, 0, 0, 319, 199), 0);
+  EXPECT_EQ(testsupport::countColour(display, 10, 0, 0, 319, 199), 0);
 }
 
 TEST(TypeTextCentred, centresOnTheBoldMeasureWithSpacingTwo) {
-  GameDirectory dir;
+  FontDirectory dir;
   Machine machine;
   loadFont("zrvdata\\temp.gly", 0, 0, backBuffer);
   // "AB" measures (3 + 1) x 2 + 2 x 2 = 12: x = 127 - 6 = 121 between 5 and 250.
@@ -108,26 +114,26 @@ TEST(TypeTextCentred, centresOnTheBoldMeasureWithSpacingTwo) {
 }
 
 TEST(TypeText, aWaitingKeySilencesBothWritersAndStaysForTheCaller) {
-  GameDirectory dir;
+  FontDirectory dir;
   Machine machine;
   loadFont("zrvdata\\temp.gly", 0, 0, backBuffer);
-  pc::headless::typeKey(story::key("a"));
+  pc::headless::typeKey(testsupport::key("a"));
   typeText("HELLO", 0, 0, 20, 20, 160, 33, 22, 50, 10, backBuffer);
   typeTextCentred("HELLO", 0, 0, 0, 319, 60, 160, 84, 12, 50, 10, backBuffer);
   EXPECT_DOUBLE_EQ(pc::headless::nowMs(), 0.0);
-  EXPECT_EQ(story::countColour(display, 10, 0, 0, 319, 199), 0);
+  EXPECT_EQ(testsupport::countColour(display, 10, 0, 0, 319, 199), 0);
   ASSERT_TRUE(pc::keyPressed());
   EXPECT_EQ(pc::readKey(), 'a');
 }
 
 TEST(TypeText, aKeyPressedDuringALineLetsItFinishButSilencesTheNext) {
-  GameDirectory dir;
-  Machine machine({story::keyAt(150, "a")});
+  FontDirectory dir;
+  Machine machine({testsupport::keyAt(150, "a")});
   loadFont("zrvdata\\temp.gly", 0, 0, backBuffer);
   typeTextCentred("FIRST", 0, 0, 0, 319, 20, 160, 84, 12, 50, 10, backBuffer);
   typeTextCentred("SECOND", 0, 0, 0, 319, 40, 160, 84, 12, 50, 11, backBuffer);
-  EXPECT_EQ(story::countColour(display, 10, 0, 20, 319, 28), 5 * 5 * 9);
-  EXPECT_EQ(story::countColour(display, 11, 0, 0, 319, 199), 0);
+  EXPECT_EQ(testsupport::countColour(display, 10, 0, 20, 319, 28), 5 * 5 * 9);
+  EXPECT_EQ(testsupport::countColour(display, 11, 0, 0, 319, 199), 0);
   EXPECT_DOUBLE_EQ(pc::headless::nowMs(), 500.0);
   EXPECT_TRUE(pc::keyPressed());
 }

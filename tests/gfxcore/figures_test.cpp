@@ -10,12 +10,11 @@
 #include "gfxcore/figures.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
-#include "storyfixture.h"
+#include "tests/support/gamemachine.h"
 
 namespace {
 
-using story::GameDirectory;
-using story::Machine;
+using Machine = testsupport::ScriptedMachine;
 
 struct Surface {
   std::vector<uint8_t> bytes = std::vector<uint8_t>(65536, 0);

@@ -12,7 +12,7 @@
 
 #include "gfxcore/font.h"
 #include "mapedit/editorscreen.h"
-#include "mapedit/levelcheck.h"
+#include "mapedit/rulecheck.h"
 #include "mapedit/widgets.h"
 #include "tests/mapedit/editorfixture.h"
 #include "tests/support/testsupport.h"
@@ -218,7 +218,7 @@ TEST_F(LevelCheck, ShowsTheOutcomeInTheStatusBarAndMovesTheStateOnlyOnSuccess) {
 
     std::memset(display, 33, kScreenBytes);
     EditState state = c.before;
-    checkLevel(7, state);
+    checkLevelRules(7, state);
     EXPECT_EQ(state, c.after) << c.name;
     EXPECT_EQ(std::memcmp(display, expected.data(), kScreenBytes), 0) << c.name;
   }
@@ -226,9 +226,9 @@ TEST_F(LevelCheck, ShowsTheOutcomeInTheStatusBarAndMovesTheStateOnlyOnSuccess) {
 
 TEST_F(LevelCheck, AMissingOrShortLevelFileStopsWithTheRuntimeError) {
   EditState state = LevelUnchecked;
-  EXPECT_EQ(run([&] { checkLevel(3, state); }), 2);
+  EXPECT_EQ(run([&] { checkLevelRules(3, state); }), 2);
   testsupport::writeFile(levelFileName(3), std::vector<uint8_t>(kLevelFileBytes - 1, 0));
-  EXPECT_EQ(run([&] { checkLevel(3, state); }), 100);
+  EXPECT_EQ(run([&] { checkLevelRules(3, state); }), 100);
   EXPECT_EQ(state, LevelUnchecked);
 }
 

@@ -39,7 +39,7 @@ double estimatedFinishTicks(const Level& level, int games);
 
 struct CheckOptions {
   std::string dataDir;       // where the world pictures lie
-  bool secretRoute = false;  // the level must be finishable in under 90 ticks
+  bool secretRoute = false;  // the level must be finishable under the secret level's tick limit
 };
 
 struct CheckReport {
@@ -47,11 +47,11 @@ struct CheckReport {
   std::vector<std::string> notes;
 };
 
-// Runs every check; returns true when there is no fault.
-bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& report);
+// Whether a shipped level can be played: runs every check; true when there is no fault.
+bool checkPlayable(const Level& level, const CheckOptions& options, CheckReport& report);
 
-// The time limit of a world picture in ticks; the slack a good player needs.
+// The time limit of a world picture in ticks, over the ticks a quick player
+// needs: the slack a good player needs.
 inline constexpr double kTimeSlack = 1.25;
-inline constexpr int kSecretTicks = 90;
 
 }  // namespace wormdata

@@ -1,12 +1,17 @@
 // The level file: byte order of header and cells, short and long files, names.
 #include "play/levelfile.h"
 
+#include <utility>
+
 #include "gfxcore/primitives.h"
-#include "machine.h"
+#include "tests/support/gamemachine.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
-using LevelFile = MachineTest;
+using LevelFile = testsupport::GameMachineTest;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 std::vector<uint8_t> levelBytes(size_t size) {
   std::vector<uint8_t> bytes(size, 0);
@@ -87,6 +92,35 @@ TEST_F(LevelFile, WriteThenReadGivesTheSameLevel) {
   EXPECT_EQ(back.flags, 0x5A);
   EXPECT_EQ(back.startY, 19);
   for (int i = 0; i < 1900; ++i) ASSERT_EQ(again.cells[i], grid.cells[i]) << i;
+}
+
+// The pure layout the DOS reader, the editor and the data tools share: decoding
+// what was encoded gives the level back, and the index walks the columns.
+TEST(LevelFileBytes, EncodeThenDecodeGivesTheLevelBack) {
+  const LevelHeader h{7, 1, 30, 4, 6, 50, 38, 0x81};
+  CellGrid grid;
+  for (int i = 0; i < kGridCells; ++i) grid.cells[i] = static_cast<uint8_t>(i % 251);
+  const LevelFileBytes bytes = encodeLevelFile(h, grid);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8),
+            (std::vector<uint8_t>{7, 1, 30, 4, 6, 50, 38, 0x81}));
+  EXPECT_EQ(bytes[8 + CellGrid::indexOf(50, 38)], grid.at(50, 38));
+  LevelHeader back;
+  CellGrid again;
+  decodeLevelFile(bytes, back, again);
+  EXPECT_EQ(encodeLevelFile(back, again), bytes);
+}
+
+TEST(CellGridIndex, ContainsExactlyTheFieldAndIndexesColumnByColumn) {
+  EXPECT_TRUE(CellGrid::contains(1, 1));
+  EXPECT_TRUE(CellGrid::contains(50, 38));
+  for (const auto& [x, y] : {std::pair{0, 1}, {1, 0}, {51, 38}, {50, 39}, {-1, 5}, {255, 255}})
+    EXPECT_FALSE(CellGrid::contains(x, y)) << x << " " << y;
+  EXPECT_EQ(CellGrid::indexOf(1, 1), 0);
+  EXPECT_EQ(CellGrid::indexOf(1, 2), 1);
+  EXPECT_EQ(CellGrid::indexOf(2, 1), 38);
+  for (int i : {0, 37, 38, 1899}) {
+    EXPECT_EQ(CellGrid::indexOf(CellGrid::xOf(i), CellGrid::yOf(i)), i) << i;
+  }
 }
 
 TEST(LevelFileName, IsTheDecimalNumberAfterThePrefix) {

@@ -1,5 +1,5 @@
-// The level check behind "debug": six rules on the header and the cells around
-// the start, the outcome shown in the status bar.
+// The rule check behind "debug": the six rules of levelrules.h on a level file,
+// the outcome shown in the status bar.
 #pragma once
 
 #include <cstdint>
@@ -9,4 +9,4 @@
 
 // Reads level levelNumber's file, shows "error(N" or "succccessful" in the status
 // bar, and moves editState to LevelChecked when the level passes.
-void checkLevel(uint8_t levelNumber, EditState& editState);
+void checkLevelRules(uint8_t levelNumber, EditState& editState);

@@ -1,7 +1,7 @@
 // The level checker. Its play-through of a level (the route for the secret level,
 // the quick player against the time limit) runs on the play library's own state
 // and rules: spawning, eating, the head's step and the body's ageing.
-#include "tools/wormdata/levelcheck.h"
+#include "tools/wormdata/playability.h"
 
 #include <algorithm>
 #include <array>
@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <queue>
 
+#include "gfxcore/primitives.h"
 #include "mapedit/levelrules.h"
 #include "play/cellcodes.h"
+#include "play/playlevel.h"
+#include "play/playpanel.h"
 #include "play/playrules.h"
 #include "play/playstate.h"
 #include "play/worldpicture.h"
@@ -22,13 +25,10 @@ namespace wormdata {
 
 namespace {
 
-constexpr int kCells = kGridWidth * kGridHeight;
-constexpr int kMaxNeeded = 99;  // the counter shows two digits
-
-bool inGrid(int x, int y) { return x >= 1 && x <= kGridWidth && y >= 1 && y <= kGridHeight; }
-int cellIndex(int x, int y) { return (x - 1) * kGridHeight + (y - 1); }
-int cellX(int cell) { return cell / kGridHeight + 1; }
-int cellY(int cell) { return cell % kGridHeight + 1; }
+constexpr int kCells = kGridCells;
+int cellIndex(int x, int y) { return CellGrid::indexOf(x, y); }
+int cellX(int cell) { return CellGrid::xOf(cell); }
+int cellY(int cell) { return CellGrid::yOf(cell); }
 
 // Directions as the play loop numbers them: 1 left, 2 right, 3 up, 4 down; 0 is
 // the standing worm's, which may set off any way.
@@ -46,7 +46,7 @@ OpenCells openCells(const CellGrid& g) {
   return open;
 }
 bool isOpen(const OpenCells& open, int x, int y) {
-  return inGrid(x, y) && open[static_cast<size_t>(cellIndex(x, y))];
+  return CellGrid::contains(x, y) && open[static_cast<size_t>(cellIndex(x, y))];
 }
 bool isFruitCell(const CellGrid& g, int cell) { return isFruitCode(g.cells[cell]); }
 
@@ -216,106 +216,129 @@ struct RouteCells {
   std::vector<int> cells;
 };
 
-RouteCells searchFruitRoute(const Level& level) {
-  const LevelHeader& h = level.header;
-  const CellGrid& g = level.grid;
-  const OpenCells open = openCells(g);
-  RouteCells none;
-  RouteCells noMoves{true, {}};
-  if (!isOpen(open, h.startX, h.startY)) return none;
-  const int needed = h.pointNeeded;
-  const Walk fromStart = walkFrom(open, {cellIndex(h.startX, h.startY), 0});
-  // The start cell's fruit comes free; the others are candidates within reach.
-  const int startCell = cellIndex(h.startX, h.startY);
-  const int free = isFruitCell(g, startCell) ? 1 : 0;
-  if (free >= needed) return noMoves;
+// The fruit the search considers: those other than the start's that the head can
+// reach, nearest first, at most kExact of them.
+constexpr size_t kExact = 14;
+std::vector<int> candidateFruit(const CellGrid& g, const Walk& fromStart, int startCell) {
   std::vector<int> fruit;
   for (int i = 0; i < kCells; ++i) {
     if (i == startCell || !isFruitCell(g, i)) continue;
     if (nearestArrival(fromStart, i) >= 0) fruit.push_back(i);
   }
-  const int want = needed - free;
-  if (static_cast<int>(fruit.size()) < want) return none;
-  // Keep the nearest few for the exact search.
   std::sort(fruit.begin(), fruit.end(), [&](int a, int b) {
     return nearestArrival(fromStart, a) < nearestArrival(fromStart, b);
   });
-  constexpr size_t kExact = 14;
   if (fruit.size() > kExact) fruit.resize(kExact);
+  return fruit;
+}
+
+// The best eating order over subsets of the candidates: best[mask][arrival] is
+// the fewest moves having eaten mask, standing on the arrival's fruit with its
+// heading, and from[...] the arrival before. The answer is the cheapest state
+// with at least want fruit eaten.
+struct EatingOrder {
+  std::vector<std::vector<int>> best, from;
+  int moves = INT_MAX;
+  size_t mask = 0;
+  int arrival = -1;
+};
+
+EatingOrder cheapestEatingOrder(const std::vector<int>& fruit, const Walk& fromStart,
+                                const std::vector<Walk>& walks, int want) {
   const int n = static_cast<int>(fruit.size());
-  if (n < want) return none;
-  const auto fruitCell = [&fruit](int i) { return fruit[static_cast<size_t>(i)]; };
-  // Walks from each fruit for each heading of arrival.
-  const size_t arrivals = static_cast<size_t>(n) * kHeadings;
-  std::vector<Walk> walks;
-  walks.reserve(arrivals);
-  for (size_t a = 0; a < arrivals; ++a) {
-    const Arrival at = arrivalOf(a);
-    walks.push_back(at.heading == 0 ? Walk{} : walkFrom(open, {fruitCell(at.fruit), at.heading}));
-  }
-  // best[mask][arrival]: fewest moves having eaten mask, standing on the fruit
-  // of the arrival with its heading; from[...] the arrival before.
-  std::vector<std::vector<int>> best(size_t{1} << n, std::vector<int>(arrivals, INT_MAX));
-  std::vector<std::vector<int>> from(size_t{1} << n, std::vector<int>(arrivals, -1));
+  const size_t arrivals = walks.size();
+  EatingOrder o;
+  o.best.assign(size_t{1} << n, std::vector<int>(arrivals, INT_MAX));
+  o.from.assign(size_t{1} << n, std::vector<int>(arrivals, -1));
   for (int i = 0; i < n; ++i)
     for (int d = 1; d < kHeadings; ++d) {
-      const int v = fromStart.distance({fruitCell(i), d});
-      if (v >= 0) best[size_t{1} << i][indexOf(Arrival{i, d})] = v;
+      const int v = fromStart.distance({fruit[static_cast<size_t>(i)], d});
+      if (v >= 0) o.best[size_t{1} << i][indexOf(Arrival{i, d})] = v;
     }
-  int answer = INT_MAX;
-  size_t answerMask = 0;
-  int answerArrival = -1;
   for (size_t mask = 1; mask < (size_t{1} << n); ++mask) {
     const int count = __builtin_popcountll(mask);
     for (size_t s = 0; s < arrivals; ++s) {
-      const int v = best[mask][s];
+      const int v = o.best[mask][s];
       if (v == INT_MAX) continue;
       if (count >= want) {
-        if (v < answer) {
-          answer = v;
-          answerMask = mask;
-          answerArrival = static_cast<int>(s);
+        if (v < o.moves) {
+          o.moves = v;
+          o.mask = mask;
+          o.arrival = static_cast<int>(s);
         }
         continue;
       }
-      const Walk& w = walks[s];
       for (int j = 0; j < n; ++j) {
         if (mask & (size_t{1} << j)) continue;
         for (int e = 1; e < kHeadings; ++e) {
-          const int step = w.distance({fruitCell(j), e});
+          const int step = walks[s].distance({fruit[static_cast<size_t>(j)], e});
           if (step < 0) continue;
           const size_t next = mask | (size_t{1} << j);
           const size_t ns = indexOf(Arrival{j, e});
-          if (v + step < best[next][ns]) {
-            best[next][ns] = v + step;
-            from[next][ns] = static_cast<int>(s);
+          if (v + step < o.best[next][ns]) {
+            o.best[next][ns] = v + step;
+            o.from[next][ns] = static_cast<int>(s);
           }
         }
       }
     }
   }
-  if (answer == INT_MAX) return none;
-  // Rebuild the route cell by cell and follow it with the worm's body: a route
-  // on which the worm would run into itself does not count.
+  return o;
+}
+
+// The cells the head enters along the eating order, leg by leg.
+std::vector<int> cellsOfOrder(const EatingOrder& o, const std::vector<int>& fruit,
+                              const Walk& fromStart, const std::vector<Walk>& walks) {
   std::vector<std::pair<size_t, int>> legs;  // (mask, arrival) from last to first
-  for (size_t mask = answerMask; mask != 0;) {
-    legs.push_back({mask, answerArrival});
-    const int prev = from[mask][static_cast<size_t>(answerArrival)];
-    mask &= ~(size_t{1} << arrivalOf(static_cast<size_t>(answerArrival)).fruit);
-    answerArrival = prev;
+  int arrival = o.arrival;
+  for (size_t mask = o.mask; mask != 0;) {
+    legs.push_back({mask, arrival});
+    const int prev = o.from[mask][static_cast<size_t>(arrival)];
+    mask &= ~(size_t{1} << arrivalOf(static_cast<size_t>(arrival)).fruit);
+    arrival = prev;
   }
   std::reverse(legs.begin(), legs.end());
   std::vector<int> cells;
   int prevArrival = -1;
-  for (const auto& [mask, arrival] : legs) {
-    const Arrival at = arrivalOf(static_cast<size_t>(arrival));
-    const RouteState target{fruitCell(at.fruit), at.heading};
+  for (const auto& [mask, at] : legs) {
+    const Arrival a = arrivalOf(static_cast<size_t>(at));
+    const RouteState target{fruit[static_cast<size_t>(a.fruit)], a.heading};
     const Walk& w = prevArrival < 0 ? fromStart : walks[static_cast<size_t>(prevArrival)];
     const std::vector<int> leg = pathCells(w, target);
     cells.insert(cells.end(), leg.begin(), leg.end());
-    prevArrival = arrival;
+    prevArrival = at;
   }
-  return {true, cells};
+  return cells;
+}
+
+RouteCells searchFruitRoute(const Level& level) {
+  const LevelHeader& h = level.header;
+  const CellGrid& g = level.grid;
+  const OpenCells open = openCells(g);
+  if (!isOpen(open, h.startX, h.startY)) return {};
+  const int startCell = cellIndex(h.startX, h.startY);
+  const Walk fromStart = walkFrom(open, {startCell, 0});
+  // The start cell's fruit comes free; the others are candidates within reach.
+  const int free = isFruitCell(g, startCell) ? 1 : 0;
+  if (free >= h.pointNeeded) return {true, {}};
+  const int want = h.pointNeeded - free;
+  const std::vector<int> fruit = candidateFruit(g, fromStart, startCell);
+  if (static_cast<int>(fruit.size()) < want) return {};
+  // Walks from each fruit for each heading of arrival.
+  const size_t arrivals = fruit.size() * kHeadings;
+  std::vector<Walk> walks;
+  walks.reserve(arrivals);
+  for (size_t a = 0; a < arrivals; ++a) {
+    const Arrival at = arrivalOf(a);
+    walks.push_back(at.heading == 0
+                        ? Walk{}
+                        : walkFrom(open, {fruit[static_cast<size_t>(at.fruit)], at.heading}));
+  }
+  const EatingOrder order = cheapestEatingOrder(fruit, fromStart, walks, want);
+  if (order.moves == INT_MAX) return {};
+  // The route is then followed with the worm's body (fastestFruitRouteOf): a route
+  // on which the worm would run into itself does not count.
+  return {true, cellsOfOrder(order, fruit, fromStart, walks)};
 }
 
 }  // namespace
@@ -407,117 +430,171 @@ double estimatedFinishTicks(const Level& level, int games) {
   return total / games;
 }
 
-bool checkLevel(const Level& level, const CheckOptions& options, CheckReport& report) {
-  const LevelHeader& h = level.header;
-  const CellGrid& g = level.grid;
-  auto fault = [&](const std::string& text) { report.faults.push_back(text); };
+namespace {
 
-  const int rule = levelCheckResult(h, g);
-  if (rule != 0) fault("the editor's check fails with error(" + std::to_string(rule) + ")");
+// What the steps of the check share: the level, the options, and the report the
+// faults and notes go to.
+struct Check {
+  const Level& level;
+  const CheckOptions& options;
+  CheckReport& report;
+  void fault(const std::string& text) { report.faults.push_back(text); }
+  void note(const std::string& text) { report.notes.push_back(text); }
+};
 
+std::string cellName(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The editor's six rules, as "debug" runs them.
+void checkEditorRules(Check& c) {
+  const int rule = levelCheckResult(c.level.header, c.level.grid);
+  if (rule != 0) c.fault("the editor's check fails with error(" + std::to_string(rule) + ")");
+}
+
+// Every cell holds a code that a tile draws.
+void checkCellCodes(Check& c) {
+  const CellGrid& g = c.level.grid;
   for (int x = 1; x <= kGridWidth; ++x)
     for (int y = 1; y <= kGridHeight; ++y)
       if (g.at(x, y) > kCodeLastObstacle)
-        fault("cell " + std::to_string(x) + " " + std::to_string(y) + " holds code " +
-              std::to_string(g.at(x, y)) + ", above 56");
+        c.fault("cell " + cellName(x, y) + " holds code " + std::to_string(g.at(x, y)) +
+                ", above " + std::to_string(kCodeLastObstacle));
+}
+
+// The border is closed: the worm cannot leave the grid.
+void checkBorder(Check& c) {
+  const CellGrid& g = c.level.grid;
   int gaps = 0;
   std::string firstGap;
   for (int x = 1; x <= kGridWidth; ++x)
     for (int y = 1; y <= kGridHeight; ++y) {
       const bool border = x == 1 || x == kGridWidth || y == 1 || y == kGridHeight;
-      if (border && g.at(x, y) <= kCodeFruitB && gaps++ == 0)
-        firstGap = std::to_string(x) + " " + std::to_string(y);
+      if (border && g.at(x, y) <= kCodeFruitB && gaps++ == 0) firstGap = cellName(x, y);
     }
   if (gaps > 0)
-    fault("the border is open at " + std::to_string(gaps) + " cells, first at " + firstGap);
+    c.fault("the border is open at " + std::to_string(gaps) + " cells, first at " + firstGap);
+}
 
-  const int finalLength = h.wormLength + h.pointAdd * h.pointNeeded;
+int finalLengthOf(const LevelHeader& h) { return h.wormLength + h.pointAdd * h.pointNeeded; }
+
+// The worm's cells age up to kCellOldest, and the fruit counter shows two digits.
+void checkLimits(Check& c) {
+  const LevelHeader& h = c.level.header;
+  const int finalLength = finalLengthOf(h);
   if (finalLength > kCellOldest)
-    fault("the worm grows to " + std::to_string(finalLength) + ", above 199");
-  if (h.pointNeeded > kMaxNeeded)
-    fault("pointNeeded " + std::to_string(h.pointNeeded) + " is above 99");
+    c.fault("the worm grows to " + std::to_string(finalLength) + ", above " +
+            std::to_string(kCellOldest));
+  if (h.pointNeeded > kCounterMost)
+    c.fault("pointNeeded " + std::to_string(h.pointNeeded) + " is above " +
+            std::to_string(kCounterMost));
+}
 
-  if (inGrid(h.startX, h.startY) && g.at(h.startX, h.startY) <= kCodeFruitB) {
-    const std::vector<bool> reach = reachableCells(level);
-    int reachableFruit = 0, reachableSpawn = 0, reachableFree = 0, pockets = 0;
-    std::string firstPocket;
-    for (int x = 1; x <= kGridWidth; ++x)
-      for (int y = 1; y <= kGridHeight; ++y) {
-        const bool r = reach[static_cast<size_t>(cellIndex(x, y))];
-        const uint8_t c = g.at(x, y);
-        if (r && c <= kCodeFruitB) ++reachableFree;
-        if (r && isFruitCode(c)) ++reachableFruit;
-        if (inSpawnArea(x, y) && c == kCodeEmpty) {
-          if (r)
-            ++reachableSpawn;
-          else if (pockets++ == 0)
-            firstPocket = std::to_string(x) + " " + std::to_string(y);
-        }
+// From a start on an open cell: enough fruit, or spawning cells, within reach, no
+// spawning cell sealed off, and room for the worm at its full length.
+void checkReach(Check& c) {
+  const LevelHeader& h = c.level.header;
+  const CellGrid& g = c.level.grid;
+  if (!CellGrid::contains(h.startX, h.startY) || g.at(h.startX, h.startY) > kCodeFruitB) return;
+  const std::vector<bool> reach = reachableCells(c.level);
+  int reachableFruit = 0, reachableSpawn = 0, reachableFree = 0, pockets = 0;
+  std::string firstPocket;
+  for (int x = 1; x <= kGridWidth; ++x)
+    for (int y = 1; y <= kGridHeight; ++y) {
+      const bool r = reach[static_cast<size_t>(cellIndex(x, y))];
+      const uint8_t code = g.at(x, y);
+      if (r && code <= kCodeFruitB) ++reachableFree;
+      if (r && isFruitCode(code)) ++reachableFruit;
+      if (inSpawnArea(x, y) && code == kCodeEmpty) {
+        if (r)
+          ++reachableSpawn;
+        else if (pockets++ == 0)
+          firstPocket = cellName(x, y);
       }
-    if (h.pointNumber == 0 && reachableFruit < h.pointNeeded)
-      fault("only " + std::to_string(reachableFruit) + " fruit can be reached, " +
+    }
+  if (h.pointNumber == 0 && reachableFruit < h.pointNeeded)
+    c.fault("only " + std::to_string(reachableFruit) + " fruit can be reached, " +
             std::to_string(h.pointNeeded) + " are needed");
-    if (h.pointNumber > 0) {
-      if (reachableSpawn < std::max<int>(1, h.pointNumber))
-        fault("only " + std::to_string(reachableSpawn) + " reachable cells where fruit spawns");
-      if (pockets > 0)
-        fault(std::to_string(pockets) +
+  if (h.pointNumber > 0) {
+    if (reachableSpawn < std::max<int>(1, h.pointNumber))
+      c.fault("only " + std::to_string(reachableSpawn) + " reachable cells where fruit spawns");
+    if (pockets > 0)
+      c.fault(std::to_string(pockets) +
               " empty cells where fruit spawns cannot be reached, first at " + firstPocket);
-    }
-    if (reachableFree < finalLength - 2)
-      fault("the worm at full length covers " + std::to_string(finalLength - 2) + " cells, only " +
+  }
+  const int finalLength = finalLengthOf(h);
+  if (reachableFree < finalLength - 2)
+    c.fault("the worm at full length covers " + std::to_string(finalLength - 2) + " cells, only " +
             std::to_string(reachableFree) + " can be reached");
-  }
+}
 
-  // The world picture and its time limit.
+// The world picture of the level, read from the data directory; empty when missing.
+std::vector<uint8_t> worldPictureOf(Check& c) {
+  const std::string& dir = c.options.dataDir;
+  const std::string worldPath = besideFile(dir.empty() || dir.back() == '/' ? dir : dir + "/",
+                                           "zor1." + std::to_string(c.level.header.world));
   std::vector<uint8_t> picture;
-  const std::string worldPath =
-      besideFile(options.dataDir.empty() || options.dataDir.back() == '/' ? options.dataDir
-                                                                          : options.dataDir + "/",
-                 "zor1." + std::to_string(h.world));
   std::string unread;
-  const bool haveWorld = readFileBytes(worldPath, kPictureFileBytes, picture, unread) &&
-                         picture.size() >= kPictureFileBytes;
-  if (!haveWorld) fault("no world picture " + worldPath);
+  if (!readFileBytes(worldPath, kPictureFileBytes, picture, unread) ||
+      picture.size() < kPictureFileBytes) {
+    c.fault("no world picture " + worldPath);
+    picture.clear();
+  }
+  return picture;
+}
 
-  const bool timed = h.flags & (1u << timeLeft);
+// A timed level's world has a time limit that a quick player beats with slack.
+// Only a level without structural faults is played through.
+void checkTimeLimit(Check& c, const std::vector<uint8_t>& picture, bool structural) {
+  const LevelHeader& h = c.level.header;
+  if (!testBit(h.flags, timeLeft) || picture.empty()) return;
+  const int limit = worldTimeLimit(picture.data());
+  if (limit == 0) {
+    c.fault("timeLeft is set but world " + std::to_string(h.world) + " has no time limit");
+    return;
+  }
+  if (!structural) return;
+  const double estimate = estimatedFinishTicks(c.level, 16);
+  if (estimate < 0) {
+    c.fault("a quick player cannot finish this level");
+    return;
+  }
+  c.note("time: about " + std::to_string(static_cast<int>(estimate)) + " ticks needed, limit " +
+         std::to_string(limit));
+  if (estimate * kTimeSlack > limit)
+    c.fault("the time limit of " + std::to_string(limit) +
+            " ticks is too tight: a quick player needs about " +
+            std::to_string(static_cast<int>(estimate)));
+}
+
+// The level that opens the secret level: fixed fruit, no skipping, and a route
+// that eats the fruit in fewer moves than the secret level's tick limit.
+void checkSecretRoute(Check& c, bool structural) {
+  const LevelHeader& h = c.level.header;
+  if (h.pointNumber != 0) c.fault("the secret route needs fixed fruit (pointNumber 0)");
+  if (!testBit(h.flags, cantSkipLevel))
+    c.fault("the secret route needs cantSkipLevel, or a skip would open the secret level");
+  if (h.pointNumber != 0 || !structural) return;
+  const int moves = fastestFruitRoute(c.level);
+  if (moves < 0) {
+    c.fault("no route eats the fruit without the worm running into itself");
+    return;
+  }
+  c.note("secret route: " + std::to_string(moves) + " moves");
+  if (moves >= kSecretTickLimit)
+    c.fault("the fastest route takes " + std::to_string(moves) +
+            " moves; the secret level needs under " + std::to_string(kSecretTickLimit));
+}
+
+}  // namespace
+
+bool checkPlayable(const Level& level, const CheckOptions& options, CheckReport& report) {
+  Check c{level, options, report};
+  for (void (*step)(Check&) :
+       {checkEditorRules, checkCellCodes, checkBorder, checkLimits, checkReach})
+    step(c);
+  const std::vector<uint8_t> picture = worldPictureOf(c);
   const bool structural = report.faults.empty();
-  if (timed && haveWorld) {
-    const int limit = worldTimeLimit(picture.data());
-    if (limit == 0) {
-      fault("timeLeft is set but world " + std::to_string(h.world) + " has no time limit");
-    } else if (structural) {
-      const double estimate = estimatedFinishTicks(level, 16);
-      if (estimate < 0) {
-        fault("a quick player cannot finish this level");
-      } else {
-        report.notes.push_back("time: about " + std::to_string(static_cast<int>(estimate)) +
-                               " ticks needed, limit " + std::to_string(limit));
-        if (estimate * kTimeSlack > limit)
-          fault("the time limit of " + std::to_string(limit) +
-                " ticks is too tight: a quick "
-                "player needs about " +
-                std::to_string(static_cast<int>(estimate)));
-      }
-    }
-  }
-
-  if (options.secretRoute) {
-    if (h.pointNumber != 0) fault("the secret route needs fixed fruit (pointNumber 0)");
-    if (!(h.flags & (1u << cantSkipLevel)))
-      fault("the secret route needs cantSkipLevel, or a skip would open the secret level");
-    if (h.pointNumber == 0 && structural) {
-      const int moves = fastestFruitRoute(level);
-      if (moves < 0) {
-        fault("no route eats the fruit without the worm running into itself");
-      } else {
-        report.notes.push_back("secret route: " + std::to_string(moves) + " moves");
-        if (moves >= kSecretTicks)
-          fault("the fastest route takes " + std::to_string(moves) +
-                " moves; the secret level needs under 90");
-      }
-    }
-  }
+  checkTimeLimit(c, picture, structural);
+  if (options.secretRoute) checkSecretRoute(c, structural);
   return report.faults.empty();
 }
 

@@ -1,9 +1,9 @@
-// The level check: the six rules on a level file, and their outcome in the status bar.
-#include "mapedit/levelcheck.h"
+// The rule check: the six rules on a level file, and their outcome in the status bar.
+#include "mapedit/rulecheck.h"
 
 #include <string>
 
-#include "gfxcore/primitives.h"
+#include "gfxcore/filenames.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr uint8_t kSuccessColour = 85;
 
 }  // namespace
 
-void checkLevel(uint8_t levelNumber, EditState& editState) {
+void checkLevelRules(uint8_t levelNumber, EditState& editState) {
   LevelHeader header;
   CellGrid grid;
   readLevelFile(levelFileName(levelNumber), header, grid);

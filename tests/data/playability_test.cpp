@@ -9,7 +9,7 @@
 #include "play/worldpicture.h"
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
-#include "tools/wormdata/levelcheck.h"
+#include "tools/wormdata/playability.h"
 
 using namespace wormdata;
 
@@ -72,7 +72,7 @@ class LevelChecker : public testsupport::ScratchTest {
   }
   CheckReport run(const Level& level, bool secret = false) {
     CheckReport report;
-    checkLevel(level, {scratchPath().string(), secret}, report);
+    checkPlayable(level, {scratchPath().string(), secret}, report);
     return report;
   }
   static bool mentions(const CheckReport& r, const std::string& fragment) {

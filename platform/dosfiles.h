@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/hostfile.h"
+
 namespace pc {
 
 // Names are relative to the current directory with "\" as the separator. Every
@@ -16,17 +18,19 @@ namespace pc {
 // past the last byte asked for is read. Only regular files open: a directory,
 // a pipe, a device or a socket in the file's place is error 5, and never blocks.
 //
-// A file open for writing goes to a temporary file beside the one it replaces (the
-// target of a symbolic link, so the link stays a link), which takes the old file's
-// permission bits and is synced and renamed over it when dosClose succeeds; every
-// failure removes the temporary file and leaves the old file whole.
+// A file open for writing goes through the host-file writer (hostfile.h): to a
+// temporary file beside the one it replaces (the target of a symbolic link, so the
+// link stays a link), which takes the old file's permission bits and group and is
+// synced and renamed over it when dosClose succeeds; every failure removes the
+// temporary file and leaves the old file whole. A full disk, a full quota and no
+// inode left for the temporary file are all error 101.
 inline constexpr size_t kDosFileBlock = 4096;
 
 struct DosFile {
-  std::string name;      // as the program gave it
-  std::string hostPath;  // the file on this machine (writing: after following links)
-  std::string tempPath;  // writing: the file being written, renamed over hostPath on close
-  int fd = -1;           // the host's open file
+  std::string name;                 // as the program gave it
+  std::string hostPath;             // the file on this machine (writing: after following links)
+  int fd = -1;                      // reading: the host's open file
+  hostfile::Replacement replacing;  // writing: the temporary file, renamed over hostPath on close
   std::array<uint8_t, kDosFileBlock>
       block{};             // reading: bytes read ahead; writing: bytes not yet written
   uint32_t blockFill = 0;  // bytes in block
@@ -52,7 +56,7 @@ uint64_t dosFileSize(DosFile& file);  // 103 not open
 // Create or truncate. The new contents go to a file beside the old one, which
 // replaces it only when dosClose succeeds: a failure part-way leaves the old file whole.
 // 3 path not found (also a loop of links), 5 denied (also a read-only file, or a
-// directory, pipe or device in the file's place)
+// directory, pipe or device in the file's place), 101 no room for the new file
 void dosCreate(DosFile& file, const std::string& name);
 void dosWriteByte(DosFile& file, uint8_t value);  // 101 disk write error, 103 not open
 // 101 (writing: a write, sync or the file-size limit failed), 5 (writing: the

@@ -91,8 +91,8 @@ class HeadlessBackend : public backend::Backend {
           backend::setMouseState(ev.mouseX, ev.mouseY, ev.mouseButtons);
           break;
         case ScriptEvent::Snap:
-          if (!writeSnapshot(ev.file)) {
-            std::fprintf(stderr, "snap: cannot write %s\n", ev.file.c_str());
+          if (std::string why; !writeSnapshot(ev.file, &why)) {
+            std::fprintf(stderr, "snap: cannot write %s: %s\n", ev.file.c_str(), why.c_str());
             ++failedSnapshots_;
           }
           break;
@@ -113,8 +113,8 @@ class HeadlessBackend : public backend::Backend {
     char number[16];
     std::snprintf(number, sizeof number, "-%06u.png", ++presented_);
     const std::string name = eachPrefix_ + number;
-    if (!writePng(name)) {
-      std::fprintf(stderr, "snap: cannot write %s\n", name.c_str());
+    if (std::string why; !writePng(name, &why)) {
+      std::fprintf(stderr, "snap: cannot write %s: %s\n", name.c_str(), why.c_str());
       ++failedSnapshots_;
     }
   }
@@ -198,8 +198,8 @@ Result run(ProgramEntry entry, const Options& given) {
   }
   result.endMs = backend.nowMs();
   result.failedSnapshots = backend.failedSnapshots();
-  if (!options.snapAtExit.empty() && !writeSnapshot(options.snapAtExit)) {
-    std::fprintf(stderr, "snap: cannot write %s\n", options.snapAtExit.c_str());
+  if (std::string why; !options.snapAtExit.empty() && !writeSnapshot(options.snapAtExit, &why)) {
+    std::fprintf(stderr, "snap: cannot write %s: %s\n", options.snapAtExit.c_str(), why.c_str());
     ++result.failedSnapshots;
   }
   backend::uninstall();

@@ -165,6 +165,18 @@ std::string scriptLineOf(const ScriptEvent& event) {
   return line;
 }
 
+bool isPlainRelativeName(const std::string& name) {
+  if (name.empty() || name[0] == '/') return false;
+  size_t from = 0;
+  for (;;) {
+    const size_t slash = name.find('/', from);
+    const size_t end = slash == std::string::npos ? name.size() : slash;
+    if (name.compare(from, end - from, "..") == 0) return false;
+    if (slash == std::string::npos) return true;
+    from = slash + 1;
+  }
+}
+
 bool parseScript(const std::string& text, Script& script, std::string& error) {
   std::vector<ScriptEvent> parsed;
   bool hasSeed = false;
@@ -241,6 +253,9 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
       ev.kind = ScriptEvent::Snap;
       ev.file = tokens[2];
       if (!isSnapshotName(ev.file)) return fail("snap: the file name must end in .png or .raw");
+      if (!isPlainRelativeName(ev.file))
+        return fail("snap: " + quoted(ev.file) +
+                    " is not a plain relative name (no leading / and no .. in it)");
       used = 3;
     } else if (action == "quit") {
       ev.kind = ScriptEvent::Quit;

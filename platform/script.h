@@ -20,9 +20,10 @@ struct ScriptEvent {
   std::string file;  // Snap: .png (picture through the colour table) or .raw (64000 + 768 bytes)
 };
 
-// The latest virtual time a script may name (about 35,700 years): well inside what
-// a double holds exactly, so event times compare and add without rounding.
-inline constexpr uint64_t kLatestEventMs = uint64_t{1} << 50;
+// The latest virtual time a script may name, and the longest run wormrun's
+// --max-ms may ask for: 24 hours of virtual time, far beyond any session a record
+// holds, so that a short script cannot keep a replay running for months.
+inline constexpr uint64_t kLatestEventMs = uint64_t{24} * 60 * 60 * 1000;
 
 // A script as read from its text: the events, and the seed its "seed N" line names.
 struct Script {
@@ -33,11 +34,15 @@ struct Script {
 
 // Parses a script: one event per line, "#" starts a comment, "TIME ACTION ..." with
 // TIME in virtual ms or "+MS" after the previous line, never past kLatestEventMs.
-// Actions: "key NAME", "mouse X Y BUTTONS", "snap FILE", "quit". A line "seed N"
+// Actions: "key NAME", "mouse X Y BUTTONS", "snap FILE", "quit". A snapshot is
+// named only by a plain relative name (see isPlainRelativeName): a script from
+// anyone can write nowhere but below the directory it is run from. A line "seed N"
 // (0..4294967295) before every event gives the seed the run was recorded with.
 // On a fault returns false and sets error to "line N: what is wrong" (a long token
 // quoted there is cut short); script is then left as it was.
 bool parseScript(const std::string& text, Script& script, std::string& error);
+// A name that does not start with "/" and has no ".." among its "/"-parts.
+bool isPlainRelativeName(const std::string& name);
 // The same, appending the events only (a seed line is read and not used).
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
 

@@ -77,7 +77,7 @@ std::string readLine(std::string_view line, Settings& settings) {
     const std::string_view host = trimmed(name.substr(3));
     if (host.empty()) return "no host key named (key NAME = PCKEY)";
     KeyBinding binding;
-    if (!keyPositionOf(std::string(host), binding.position))
+    if (!keyPositionOf(std::string(host), binding.key))
       return "unknown host key " + quotedWord(host);
     if (!headless::keyWordOf(std::string(value), binding.keyWord))
       return "unknown PC key " + quotedWord(value);

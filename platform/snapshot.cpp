@@ -1,17 +1,13 @@
 // Snapshots of the display through the colour table: PNG (RGB) or raw bytes.
 #include "platform/snapshot.h"
 
-#include <fcntl.h>
-#include <png.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/hostfile.h"
 
 namespace pc::headless {
 
@@ -31,65 +27,43 @@ bool isSnapshotName(const std::string& path) {
   return endsWith(path, ".png") || endsWith(path, ".raw");
 }
 
-bool writeSnapshot(const std::string& path) {
-  if (endsWith(path, ".raw")) return writeRaw(path);
-  return writePng(path);
+bool writeSnapshot(const std::string& path, std::string* why) {
+  if (endsWith(path, ".raw")) return writeRaw(path, why);
+  return writePng(path, why);
 }
 
 namespace {
 
-// Opens a snapshot file for writing. Without O_NONBLOCK a pipe that nobody reads
-// would block the open for ever; it fails instead (a pipe with a reader, a
-// terminal or /dev/null still take the snapshot).
-FILE* openSnapshot(const std::string& path) {
-  int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (fd < 0) return nullptr;
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  FILE* f = ::fdopen(fd, "wb");
-  if (!f) ::close(fd);
-  return f;
+// A snapshot replaces its file only once the new one is whole; a device or a pipe
+// with a reader in its place (/dev/null, a terminal) takes it as it is written.
+bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+  hostfile::WriteFault fault;
+  if (hostfile::replaceWhole(path, bytes, hostfile::SpecialTarget::WriteThrough, fault))
+    return true;
+  if (why != nullptr) *why = hostfile::describe(fault);
+  return false;
 }
 
 }  // namespace
 
-bool writePng(const std::string& path) {
+// The browser build has no PNG encoder: there encodePng refuses, and its
+// snapshots are .raw.
+bool writePng(const std::string& path, std::string* why) {
   std::vector<uint8_t> rgb(320 * 200 * 3);
   backend::renderRgb(rgb.data());
-  FILE* f = openSnapshot(path);
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(f);
+  std::vector<uint8_t> png;
+  std::string failure;
+  if (!hostfile::encodePng(rgb.data(), 320, 200, 3, png, failure)) {
+    if (why != nullptr) *why = failure;
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < 200; ++y) png_write_row(png, rgb.data() + y * 320 * 3);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return writeWhole(path, png, why);
 }
 
-bool writeRaw(const std::string& path) {
-  FILE* f = openSnapshot(path);
-  if (!f) return false;
-  bool ok = std::fwrite(backend::displayBytes(), 1, 64000, f) == 64000 &&
-            std::fwrite(backend::dacTable(), 1, 768, f) == 768;
-  return (std::fclose(f) == 0) && ok;
+bool writeRaw(const std::string& path, std::string* why) {
+  std::vector<uint8_t> bytes(backend::displayBytes(), backend::displayBytes() + 64000);
+  bytes.insert(bytes.end(), backend::dacTable(), backend::dacTable() + 768);
+  return writeWhole(path, bytes, why);
 }
 
 }  // namespace pc::headless

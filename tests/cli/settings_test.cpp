@@ -19,6 +19,8 @@
 namespace {
 
 using Scaling = pc::WindowOptions::Scaling;
+using pc::keys::Key;
+using pc::keys::mappedKey;
 namespace fs = std::filesystem;
 
 pc::Settings parse(const std::string& text, std::vector<std::string>& faults) {
@@ -48,14 +50,14 @@ TEST(Settings, GoodLinesSetWhatTheySay) {
   EXPECT_EQ(s.scaling, Scaling::Nearest);
   EXPECT_EQ(s.focusPause, false);
   ASSERT_EQ(s.keys.size(), 6u);
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x11), 0x4800);   // W: Up
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x1E), 0x4B00);   // A: Left
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x1F), 0x5000);   // S: Down
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x4C), 0x3920);   // keypad 5: Space
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x14D), 0x1C0D);  // the grey Right: Enter
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x4D), 0);        // keypad 6 is another key
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x3B), 7181);
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x20), 0);  // D: not mapped
+  EXPECT_EQ(mappedKey(s.keys, Key::KeyW), 0x4800);  // W: Up
+  EXPECT_EQ(mappedKey(s.keys, Key::KeyA), 0x4B00);  // A: Left
+  EXPECT_EQ(mappedKey(s.keys, Key::KeyS), 0x5000);  // S: Down
+  EXPECT_EQ(mappedKey(s.keys, Key::Numpad5), 0x3920);
+  EXPECT_EQ(mappedKey(s.keys, Key::ArrowRight), 0x1C0D);  // the grey Right
+  EXPECT_EQ(mappedKey(s.keys, Key::Numpad6), 0);          // keypad 6 is another key
+  EXPECT_EQ(mappedKey(s.keys, Key::F1), 7181);
+  EXPECT_EQ(mappedKey(s.keys, Key::KeyD), 0);  // D: not mapped
 }
 
 TEST(Settings, LaterLinesWin) {
@@ -64,7 +66,7 @@ TEST(Settings, LaterLinesWin) {
       parse("window = 640x480\nwindow = 800x600\nkey W = Up\nkey W = Down\n", faults);
   EXPECT_TRUE(faults.empty());
   EXPECT_EQ(s.width, 800);
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x11), 0x5000);
+  EXPECT_EQ(mappedKey(s.keys, Key::KeyW), 0x5000);
 }
 
 TEST(Settings, BadLinesAreReportedWithTheirNumberAndIgnored) {
@@ -161,7 +163,7 @@ TEST_F(SettingsFile, AGoodFileIsReadAndNeverRewritten) {
   std::vector<std::string> faults;
   const pc::Settings s = pc::readSettings(path("settings.conf"), faults);
   EXPECT_EQ(s.width, 800);
-  EXPECT_EQ(pc::mappedKey(s.keys, 0x20), 0x4D00);
+  EXPECT_EQ(mappedKey(s.keys, Key::KeyD), 0x4D00);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0],
             path("settings.conf") + ":2: not a setting (NAME = VALUE); the line is ignored");
@@ -233,19 +235,35 @@ TEST(Settings, TheCommandLineWins) {
 TEST(KeyMap, HostKeysByTheirNames) {
   const struct {
     const char* name;
-    uint16_t position;
-  } cases[] = {{"W", 0x11},    {"w", 0x11},        {"Esc", 0x01},   {"esc", 0x01},
-               {"0", 0x0B},    {"Space", 0x39},    {"F12", 0x58},   {"Up", 0x148},
-               {"KP8", 0x48},  {"KPEnter", 0x11C}, {"Enter", 0x1C}, {"/", 0x35},
-               {"KP/", 0x135}, {"\\", 0x2B},       {"Del", 0x153},  {"KP.", 0x53}};
+    Key position;
+  } cases[] = {{"W", Key::KeyW},
+               {"w", Key::KeyW},
+               {"Esc", Key::Escape},
+               {"esc", Key::Escape},
+               {"0", Key::Digit0},
+               {"1", Key::Digit1},
+               {"Space", Key::Space},
+               {"F12", Key::F12},
+               {"Up", Key::ArrowUp},
+               {"KP8", Key::Numpad8},
+               {"KPEnter", Key::NumpadEnter},
+               {"Enter", Key::Enter},
+               {"/", Key::Slash},
+               {"KP/", Key::NumpadDivide},
+               {"\\", Key::Backslash},
+               {"Del", Key::Delete},
+               {"KP.", Key::NumpadDecimal},
+               {"KeyW", Key::KeyW},
+               {"ArrowUp", Key::ArrowUp},
+               {"Numpad8", Key::Numpad8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    uint16_t position = 0;
+    Key position = Key::Unknown;
     ASSERT_TRUE(pc::keyPositionOf(c.name, position));
     EXPECT_EQ(position, c.position);
   }
-  uint16_t position = 0;
-  for (const char* unknown : {"", "WW", "F13", "KP", "Shift", "Upp"})
+  Key position = Key::Unknown;
+  for (const char* unknown : {"", "WW", "F13", "KP", "Shift", "Upp", "keyw"})
     EXPECT_FALSE(pc::keyPositionOf(unknown, position)) << unknown;
 }
 

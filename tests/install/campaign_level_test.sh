@@ -17,6 +17,7 @@ dir=$xdg/$name
 launch "$prefix/$bindir/$name" "$xdg" || fault "the first run failed: $(cat "$scratch/err")"
 shipped=$(readlink "$dir/levels/zorlev.12")
 [ -n "$shipped" ] || fault "levels/zorlev.12 is no link to the installed level"
+installed=$(sha256sum <"$shipped")
 
 # Runs wormdata as the player would, with the launchers' game directory.
 player() { env XDG_DATA_HOME="$xdg" HOME="$scratch/home" "$wormdata" "$@" >"$scratch/out" 2>"$scratch/err"; }
@@ -30,7 +31,8 @@ cmp -s "$mine" "$dir/levels/zorlev.12" || fault "levels/zorlev.12 is not the lev
 [ "$(readlink "$dir/levels/zorlev.12.shipped")" = "$shipped" ] ||
   fault "the shipped level is not kept: $(ls -l "$dir/levels/zorlev.12.shipped" 2>&1)"
 grep -q "restore-level 12" "$scratch/out" || fault "put-level does not say the way back: $(cat "$scratch/out")"
-ls -A "$dir/levels" | grep -q part && fault "a temporary file is left: $(ls -A "$dir/levels")"
+ls -A "$dir/levels" | grep -qE 'part|put' && fault "a temporary file is left: $(ls -A "$dir/levels")"
+[ "$(sha256sum <"$shipped")" = "$installed" ] || fault "put-level wrote through the link into the installed level"
 
 # The next run of a launcher keeps it, and a second level put in keeps the first shipped one.
 launch "$prefix/$bindir/$name-test" "$xdg" || fault "a later run failed: $(cat "$scratch/err")"

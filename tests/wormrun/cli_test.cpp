@@ -188,6 +188,54 @@ TEST_F(WormrunCli, ASnapshotNotWrittenFailsTheRun) {
   EXPECT_EQ(testsupport::readFile("fine.raw").size(), 64768u);
 }
 
+// A script from a stranger writes nowhere but below wormrun's own directory, and
+// runs for no longer than a day of virtual time: an absolute snapshot name, one
+// with a ".." part, or a time past the limit is refused before the run starts,
+// with its line, and nothing is written. --snap-at-exit stays free.
+TEST_F(WormrunCli, AStrangersScriptIsHeldToItsDirectoryAndADay) {
+  namespace fs = std::filesystem;
+  fs::create_directories("run/sub");
+  testsupport::writeFile("photo.png", std::string("mine"));
+  const std::string photo = (fs::current_path() / "photo.png").string();
+  ASSERT_EQ(::chdir("run"), 0);
+  struct Case {
+    std::string script;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"10 key x\n20 snap " + photo + "\n30 key Esc\n", "line 2: snap: "},
+      {"10 snap ../photo.png\n", "line 1: snap: "},
+      {"10 snap ../../x.raw\n", "line 1: snap: "},
+      {"10 snap sub/../../photo.png\n", "line 1: snap: "},
+      {"10 snap sub/..\n", "line 1: snap: "},
+      {"86400001 key Esc\n", "line 1: bad time"},
+      {"1125899906842624 key a\n", "line 1: bad time"},
+      {"86400000 key a\n+1 key Esc\n", "line 2: time"},
+  };
+  for (const Case& c : cases) {
+    testsupport::writeFile("s.txt", c.script);
+    const Outcome o = runCli({"waiter", "--script", "s.txt"});
+    EXPECT_EQ(o.code, 125) << c.script;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << c.script << o.err;
+    EXPECT_EQ(o.lastLine(), "wormrun: exit 125 at 0 ms") << c.script;
+  }
+  EXPECT_EQ(testsupport::readFile(photo), std::vector<uint8_t>({'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists("../x.raw"));
+  EXPECT_FALSE(fs::exists("../../x.raw"));
+  EXPECT_EQ(runCli({"waiter", "--max-ms", "86400001"}).code, 125);
+
+  // Plain relative names, with folders and dots in them, are taken as given.
+  testsupport::writeFile("s.txt",
+                         std::string("10 snap sub/a..b.png\n20 snap ..c.raw\n+1 key Esc\n"));
+  Outcome o = runCli({"waiter", "--script", "s.txt", "--max-ms", "86400000"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_TRUE(fs::exists("sub/a..b.png"));
+  EXPECT_TRUE(fs::exists("..c.raw"));
+  o = runCli({"waiter", "--snap-at-exit", (fs::current_path() / ".." / "end.raw").string()});
+  EXPECT_EQ(o.code, 124) << o.err;
+  EXPECT_TRUE(fs::exists("../end.raw"));
+}
+
 TEST(WormrunFormat, Milliseconds) {
   EXPECT_EQ(wormrun::formatMs(0), "0");
   EXPECT_EQ(wormrun::formatMs(1500), "1500");

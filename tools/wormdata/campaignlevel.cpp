@@ -1,6 +1,7 @@
 // Putting a player's level into their campaign, and taking it out again.
 #include "tools/wormdata/campaignlevel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +76,31 @@ bool keepShipped(const std::string& target, const std::string& kept, std::string
   return writeFileAtomically(kept, bytes, error);
 }
 
+// Puts bytes at path as a file of its own, whole at every moment. A link there
+// (to the installed level) is replaced, not written through: the installed file
+// is never touched.
+bool replaceEntry(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::string fresh = path + ".put" + std::to_string(static_cast<long>(::getpid()));
+  ::unlink(fresh.c_str());  // a name left by a run that was killed
+  if (!writeFileAtomically(fresh, bytes, error)) return false;
+  if (::rename(fresh.c_str(), path.c_str()) != 0) {
+    error = path + ": cannot replace it (" + std::strerror(errno) + ")";
+    ::unlink(fresh.c_str());
+    return false;
+  }
+  const std::string dir = path.substr(0, path.find_last_of('/'));
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    if (!synced) {
+      error = dir + ": cannot sync it (" + std::strerror(errno) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string userGameDirectory() {
@@ -106,7 +132,7 @@ int putCampaignLevel(const std::string& levelFile, long number, const std::strin
   const std::string target = levelPath(gameDir, number);
   const std::string kept = target + ".shipped";
   if (!exists(kept) && !keepShipped(target, kept, error)) return refuse(error);
-  if (!writeFileAtomically(target, bytes, error)) return refuse(error);
+  if (!replaceEntry(target, bytes, error)) return refuse(error);
   std::printf(
       "%s: campaign level %ld is now %s (wormdata restore-level %ld puts the shipped one back)\n",
       target.c_str(), number, levelFile.c_str(), number);

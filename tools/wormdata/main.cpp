@@ -17,8 +17,10 @@
 #include "tools/wormdata/fontsheet.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
+#include "tools/wormdata/glyphdistance.h"
 #include "tools/wormdata/icon.h"
 #include "tools/wormdata/levelsource.h"
+#include "tools/wormdata/menucontrast.h"
 #include "tools/wormdata/palettesource.h"
 #include "tools/wormdata/playability.h"
 #include "tools/wormdata/render.h"
@@ -60,6 +62,10 @@ constexpr Command kCommands[] = {
      "--palette", "--scale"},
     {"font-sheet", "--data DIR OUT.png [--scale N]", "the font as every screen draws it", 1, 0,
      "--data", "--scale"},
+    {"glyph-distance", "--data DIR [OUT.png] [--scale N]",
+     "how far apart the glyphs look on the help screen", 0, 1, "--data", "--scale"},
+    {"menu-contrast", "--data DIR [OUT.png] [--scale N]",
+     "how the menu's entries stand out from its patterns", 0, 1, "--data", "--scale"},
     {"icon", "WORLD PAL SIZE OUT.png [TILES]", "world tiles -> square icon", 4, 1, "", ""},
     {"put-level", "LEVEL N [--game-dir DIR]", "check LEVEL, make it campaign level N", 2, 0, "",
      "--game-dir"},
@@ -316,5 +322,13 @@ int main(int argc, char** argv) {
   if (name == "render-picture")
     return renderWith(renderPicture(args[0], options.palette, args[1], scale ? scale : 2, error),
                       error);
+  if (name == "menu-contrast")
+    return renderWith(
+        runMenuContrast(options.data, args.empty() ? "" : args[0], scale ? scale : 2, error),
+        error);
+  if (name == "glyph-distance")
+    return renderWith(
+        runGlyphDistance(options.data, args.empty() ? "" : args[0], scale ? scale : 4, error),
+        error);
   return renderWith(renderFontSheet(options.data, args[0], scale ? scale : 2, error), error);
 }

@@ -78,7 +78,7 @@ TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
     EXPECT_NE(rows & 0x80, 0) << "glyph " << g;
   }
   const std::vector<std::pair<char, int>> widths = {
-      {'I', 2}, {'M', 6}, {'W', 6}, {'N', 5}, {'Y', 5}, {'1', 2}, {'0', 4}, {'%', 6}, {'(', 0}};
+      {'I', 2}, {'M', 6}, {'W', 6}, {'N', 5}, {'Y', 5}, {'1', 4}, {'0', 4}, {'%', 6}, {'(', 0}};
   const PlacedFont placed = placeFont(font);
   for (const auto& [ch, w] : widths) EXPECT_EQ(programWidth(placed, ch), w) << ch;
 }

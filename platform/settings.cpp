@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "platform/cmdline.h"
 #include "platform/script.h"
 #include "platform/version.h"
 
@@ -92,19 +93,11 @@ std::string readLine(std::string_view line, Settings& settings) {
 bool parseWindowSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
-  auto number = [](std::string_view part, int& out) {
-    if (part.empty()) return false;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (ec != std::errc{} || end != part.data() + part.size()) return false;
-    if (value < 1 || value > kLargestWindowSide) return false;
-    out = value;
-    return true;
-  };
-  int w = 0, h = 0;
-  if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;
-  width = w;
-  height = h;
+  const std::optional<uint64_t> w = parseInt(text.substr(0, x), 1, kLargestWindowSide);
+  const std::optional<uint64_t> h = parseInt(text.substr(x + 1), 1, kLargestWindowSide);
+  if (!w || !h) return false;
+  width = static_cast<int>(*w);
+  height = static_cast<int>(*h);
   return true;
 }
 

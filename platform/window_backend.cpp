@@ -581,16 +581,14 @@ class WindowBackend final : public backend::Backend {
     const SDL_Rect pic = pictureRect(target->w, target->h);
     if (pic.w <= 0 || pic.h <= 0) return false;
 
-    // The colour table in the surface's format: 6-bit components widened so that
-    // 0 stays 0 and 63 becomes 255, (c << 2) | (c >> 4). Outside mode 13h the
-    // screen is black.
+    // The colour table in the surface's format, each component widened as the
+    // snapshots widen it. Outside mode 13h the screen is black.
     uint32_t colours[256];
     const uint8_t* dac = backend::dacTable();
     const bool graphics = backend::mode() == kModeGraphics;
     for (int i = 0; i < 256; ++i) {
       auto widen = [&](int c) {
-        return graphics ? static_cast<uint8_t>((dac[i * 3 + c] << 2) | (dac[i * 3 + c] >> 4))
-                        : uint8_t{0};
+        return graphics ? pc::widenDacComponent(dac[i * 3 + c]) : uint8_t{0};
       };
       colours[i] = SDL_MapRGB(target->format, widen(0), widen(1), widen(2));
     }

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/cmdline.h"
 #include "platform/snapshot.h"
 #include "platform/version.h"
 

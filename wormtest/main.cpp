@@ -1,7 +1,7 @@
 // Starts wormtest in a window on this machine. Its own option, --level N, starts
 // the menu at level N of the levels 1 to the count in "mapedit.dat".
-#include <charconv>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,18 +21,16 @@ int countInDirectory() {
 }
 
 std::string takeLevel(std::string_view value) {
-  int level = 0;
-  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), level);
-  const bool number = !value.empty() && ec == std::errc{} && end == value.data() + value.size();
   const int count = countInDirectory();
   const int last = count < 0 ? 255 : count;
-  if (!number || level < 1 || level > last) {
+  const std::optional<uint64_t> level = pc::parseInt(value, 1, static_cast<uint64_t>(last));
+  if (!level) {
     const std::string range = last == 0 ? "mapedit.dat counts no level"
                                         : "1 to " + std::to_string(last) +
                                               (count < 0 ? "" : ", the count in mapedit.dat");
     return "bad level " + pc::quotedWord(value) + " (" + range + ")";
   }
-  startLevel = static_cast<uint8_t>(level);
+  startLevel = static_cast<uint8_t>(*level);
   return "";
 }
 

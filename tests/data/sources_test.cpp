@@ -117,12 +117,12 @@ class FontOnScreens : public testsupport::ScratchTest {
 };
 
 TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
-  enum Draw { Centred, At, CentredPlain, At_Plain };
+  enum Draw { Centred, At, CentredPlain, AtPlain };
   struct Case {
     const char* where;
     const char* text;
     Draw draw;
-    int16_t left, right, spacing, scaleX, scaleY;  // left is x for At and At_Plain
+    int16_t left, right, spacing, scaleX, scaleY;  // left is x for At and AtPlain
     int lo, hi;                                    // the room: columns lo .. hi
   };
   const Case cases[] = {
@@ -147,8 +147,8 @@ TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
       // The grid editor's tool buttons (258 .. 297) and its "save" and "load" boxes.
       {"tools", "start", CentredPlain, 258, 296, 1, 1, 1, 259, 296},
       {"tools", "p&o", CentredPlain, 258, 296, 1, 1, 1, 259, 296},
-      {"tools", "save", At_Plain, 269, 0, 1, 1, 1, 269, 310},
-      {"tools", "load", At_Plain, 268, 0, 1, 1, 1, 268, 310},
+      {"tools", "save", AtPlain, 269, 0, 1, 1, 1, 269, 310},
+      {"tools", "load", AtPlain, 268, 0, 1, 1, 1, 268, 310},
       // The header editor's labels end before the step boxes at x 180.
       {"header", "point.number(", At, 12, 0, 3, 1, 1, 12, 179},
       {"header", "start.posion(", At, 12, 0, 3, 1, 1, 12, 179},
@@ -168,7 +168,7 @@ TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
       case CentredPlain:
         drawTextCentredPlain(c.text, 0, 0, c.left, c.right, 50, c.spacing, 1, font, target);
         break;
-      case At_Plain: drawTextPlain(c.text, 0, 0, c.left, 50, c.spacing, 1, font, target); break;
+      case AtPlain: drawTextPlain(c.text, 0, 0, c.left, 50, c.spacing, 1, font, target); break;
     }
     const auto [first, last] = inked();
     EXPECT_GE(first, c.lo) << c.where << ": " << c.text;

@@ -39,6 +39,4 @@ int delaysBody() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  return pc::webMain(argc, argv, "delaybench", delaysBody, false);
-}
+int main(int argc, char** argv) { return pc::webMain(argc, argv, "delaybench", delaysBody, false); }

@@ -95,12 +95,12 @@ std::vector<headless::ScriptEvent> script(const std::string& text) {
 // program's clock stands still meanwhile: a delay under way, the retrace and the
 // time it reads go on from where they were.
 TEST_F(KeyboardTest, PauseHoldsTheProgramUntilTheNextKeyWhichItNeverGets) {
-  headless::addEvents(script(
-      "300 key Pause\n"
-      "2000 key Pause\n"  // a second Pause changes nothing
-      "4000 snap paused.raw\n"
-      "5300 key x\n"     // ends the pause, dropped
-      "5400 key a\n"));
+  headless::addEvents(
+      script("300 key Pause\n"
+             "2000 key Pause\n"  // a second Pause changes nothing
+             "4000 snap paused.raw\n"
+             "5300 key x\n"  // ends the pause, dropped
+             "5400 key a\n"));
   delayMs(1000);  // from 0 to 1000 on the program's clock, 5700 on the script's
   EXPECT_DOUBLE_EQ(elapsedMs(), 1000.0);
   EXPECT_TRUE(testsupport::fileExists("paused.raw"));  // what lies in the pause still happens

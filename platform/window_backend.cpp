@@ -55,6 +55,8 @@ inline constexpr double kShortWaitMs = 10.0;
 // How long one idle poll yields, at most; any host event ends it at once, so
 // this bounds only how late a program that polls and watches the clock looks again.
 inline constexpr double kIdleMs = 10.0;
+// How long a frozen program's window waits for host events at a time.
+inline constexpr double kFrozenWaitMs = 100.0;
 
 double monotonicMs() {
   timespec ts{};
@@ -177,6 +179,7 @@ class WindowBackend final : public backend::Backend {
     if (fullScreen_ && !windowManager_) applyFullScreen();
     hidePointer_ = hidePointer;
     keys_.push = pushToBios;
+    keys_.map = options_.keyMap;
     pads_.start(nowMs());
     SDL_StartTextInput();
     // The first frame: black until the program sets a mode and draws.
@@ -199,7 +202,9 @@ class WindowBackend final : public backend::Backend {
     sdlStarted_ = false;
   }
 
-  double nowMs() override { return monotonicMs() - start_; }
+  // The program's clock: the monotonic clock since the start, less the time the
+  // program was frozen.
+  double nowMs() override { return monotonicMs() - start_ - frozenMs_; }
 
   uint32_t clockSeed() override {
     timespec ts{};
@@ -301,7 +306,7 @@ class WindowBackend final : public backend::Backend {
   // deadline, so nothing spins: a program that waits 200 times a second stays cheap.
   void preciseSleepTo(double wakeMs) {
     if (wakeMs <= nowMs()) return;
-    const double abs = start_ + wakeMs;
+    const double abs = start_ + frozenMs_ + wakeMs;
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(abs / 1000.0);
     ts.tv_nsec = static_cast<long>((abs - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
@@ -328,13 +333,20 @@ class WindowBackend final : public backend::Backend {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: keys_.releaseAll(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            keys_.releaseAll();
+            if (options_.focusPause) freeze(Until::Focus);
+            break;
           case SDL_WINDOWEVENT_LEAVE: showPointer(true); break;
           default: break;
         }
         break;
       case SDL_KEYDOWN:
-        if (keys_.keyDown(e.key, now) == KeyAction::ToggleFullScreen) toggleFullScreen();
+        switch (keys_.keyDown(e.key, now)) {
+          case KeyAction::ToggleFullScreen: toggleFullScreen(); break;
+          case KeyAction::Pause: freeze(Until::NextKey); break;
+          case KeyAction::Nothing: break;
+        }
         break;
       case SDL_KEYUP: keys_.keyUp(e.key, now); break;
       case SDL_TEXTINPUT: keys_.text(e.text.text, now); break;
@@ -346,6 +358,68 @@ class WindowBackend final : public backend::Backend {
       case SDL_MOUSEBUTTONUP: pointerAt(e.button.x, e.button.y); break;
       default: pads_.handle(e, now); break;
     }
+  }
+
+  // What ends a freeze: the window having the keyboard again, or the next key.
+  enum class Until { Focus, NextKey };
+
+  // Holds the program where it is, in the platform call it made, until the
+  // window has the keyboard again (focus pause) or the next key or controller
+  // button comes, which the program does not get (the Pause key, as the PC's BIOS
+  // held it), or the window is closed. Its clock stands still meanwhile, so no
+  // delay runs out and no tick passes while the player is away, and a recorded
+  // run sees no time pass: the freeze lies below the recording. The picture is
+  // kept up (an expose is drawn again at once); the pointer and the controllers
+  // are followed as ever, so a click made meanwhile is seen once the program runs.
+  void freeze(Until until) {
+    keys_.releaseAll();
+    const double frozeAt = monotonicMs();
+    const double programNow = nowMs();
+    nextPresentMs_ = std::min(nextPresentMs_, programNow);
+    bool frozen = true;
+    while (frozen && !closed_) {
+      if (!waitForEvent(kFrozenWaitMs)) continue;
+      SDL_PumpEvents();
+      xlibMayHoldEvents_ = false;
+      SDL_Event e;
+      while (frozen && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_QUIT) closed_ = true;
+        if (e.type == SDL_WINDOWEVENT) {
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+              if (until == Until::Focus) frozen = false;
+              break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
+            default: break;
+          }
+        } else if (e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) {
+          // The key that ends a pause goes nowhere; its text and its release
+          // find nothing held.
+          const bool key = e.type == SDL_CONTROLLERBUTTONDOWN ||
+                           (e.key.repeat == 0 && !keys::isModifier(keyOf(e.key.keysym.scancode)));
+          if (until == Until::NextKey && key) frozen = false;
+        } else if (e.type == SDL_MOUSEMOTION) {
+          pointerAt(e.motion.x, e.motion.y);
+        } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+          // Held for its shortest press once the program runs again.
+          pointerAt(e.button.x, e.button.y);
+          pressedAt(buttonBit(e.button.button), programNow);
+        } else if (e.type == SDL_MOUSEBUTTONUP) {
+          pointerAt(e.button.x, e.button.y);
+        } else {
+          pads_.handle(e, programNow);
+        }
+        if (closed_) frozen = false;
+      }
+      present(programNow);
+    }
+    frozenMs_ += monotonicMs() - frozeAt;
+    keys_.releaseAll();
   }
 
   // A click shorter than the programs' polling (the editor looks every 5 to 10
@@ -572,6 +646,7 @@ class WindowBackend final : public backend::Backend {
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;
+  double frozenMs_ = 0;  // how long the program has been frozen, in all
   bool closed_ = false;
   bool fullScreen_ = false;
   Display* xDisplay_ = nullptr;  // on X: the window's connection, its window and

@@ -45,17 +45,19 @@ inline constexpr int kHeight = kPictureHeight;
 inline constexpr int kDefaultWindowWidth = 960;
 inline constexpr int kDefaultWindowHeight = 720;
 inline constexpr double kPresentIntervalMs = 1000.0 / 70.0;
-// The last part of a wait is a sleep to the deadline on the monotonic clock; the
-// part before it waits for host events (millisecond timeouts), so that a long
-// wait still answers the window at once. A wait up to kShortWaitMs is one sleep:
-// a program that waits a few milliseconds per frame (the editor's 5 ms) then
-// wakes once per frame instead of three times, and sees the host's events at
-// its next poll, a frame later at most.
-inline constexpr double kCoarseWaitMs = 2.0;
+// A wait longer than kShortWaitMs is one wait on the X connection to its end,
+// with a timeout to the nanosecond, so that the window is still answered at once;
+// a shorter one is one sleep on the monotonic clock: a program that waits a few
+// milliseconds per frame (the editor's 5 ms) then wakes once per frame, even
+// while the pointer moves, and sees the host's events at its next poll.
 inline constexpr double kShortWaitMs = 10.0;
 // How long one idle poll yields, at most; any host event ends it at once, so
 // this bounds only how late a program that polls and watches the clock looks again.
 inline constexpr double kIdleMs = 10.0;
+// Game controllers are read only by SDL's own pump; a pump at the start of a
+// delay or a retrace read that finds the X connection quiet still asks SDL when
+// it last did longer ago than this.
+inline constexpr double kControllerLookMs = 20.0;
 
 double monotonicMs() {
   timespec ts{};
@@ -212,7 +214,16 @@ class WindowBackend final : public backend::Backend {
 
   bool endRequested() override { return closed_; }
 
-  void pumpEvents() override { pump(); }
+  // At the start of every delay and at every retrace read: events in and the
+  // picture out. SDL is asked only when the host may have sent something, or for
+  // the controllers now and then.
+  void pumpEvents() override {
+    if (hostEventsMayWait() || nowMs() - pumpedMs_ >= kControllerLookMs) {
+      pump();
+    } else {
+      afterEvents(true);
+    }
+  }
 
   // Input polls come many times a tick (a key test, the mouse, each read); they
   // only ask SDL when the host may have sent something since its queue was last
@@ -237,16 +248,14 @@ class WindowBackend final : public backend::Backend {
       double wake = deadlineMs;
       if (presentHeld_) wake = std::min(wake, nextPresentMs_);
       if (wake - now > kShortWaitMs) {
-        // Coarse part: wait for host events, which end the wait early.
-        if (waitForEvent(wake - now - kCoarseWaitMs)) {
+        if (waitForEventUntil(wake)) {
           pump();
-        } else {
-          afterEvents(true);
+          continue;
         }
       } else {
         preciseSleepTo(wake);
-        if (presentHeld_ || nowMs() < deadlineMs) pump();
       }
+      if (presentHeld_) pumpEvents();
     }
   }
 
@@ -260,31 +269,43 @@ class WindowBackend final : public backend::Backend {
     if (presentHeld_) wake = std::min(wake, nextPresentMs_);
     if (keys_.heldWord != 0) wake = std::min(wake, keys_.nextRepeatMs);
     if (wake - now >= 1.0) {
-      waitForEvent(wake - now);
+      if (waitForEventUntil(wake)) pump(false);
     } else if (wake > now) {
       preciseSleepTo(wake);
     }
   }
 
  private:
-  // Waits up to ms for host events; false when none came, true when the caller
-  // should pump them. On X the wait is on the X connection itself: SDL's own wait
-  // sends itself a wake-up message through a second connection, which can reach
-  // the window after it was destroyed at the end and makes Xlib end the program
-  // with code 1.
-  bool waitForEvent(double ms) {
-    int timeout = static_cast<int>(ms);
-    if (timeout < 1) timeout = 1;
-    SDL_PumpEvents();
-    xlibMayHoldEvents_ = false;
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
-    if (xConnection_ >= 0) {
-      pollfd p{xConnection_, POLLIN, 0};
-      return ::poll(&p, 1, timeout) != 0;
+  // Waits until wakeMs or for host events; false when none came by then, true
+  // when the caller should pump them. On X the wait is on the X connection
+  // itself, one ppoll whose timeout ends it at wakeMs as exactly as a sleep on
+  // the clock would: SDL's own wait sends itself a wake-up message through a
+  // second connection, which can reach the window after it was destroyed at the
+  // end and makes Xlib end the program with code 1.
+  bool waitForEventUntil(double wakeMs) {
+    if (xConnection_ < 0) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(wakeMs - nowMs()))) != 0) handle(e);
+      return true;
     }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout) != 0) handle(e);
-    return true;
+    if (hostEventsMayWait()) return true;
+    XFlush(xDisplay_);
+    const double left = wakeMs - nowMs();
+    if (left <= 0) return false;
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(left / 1000.0);
+    timeout.tv_nsec =
+        static_cast<long>((left - static_cast<double>(timeout.tv_sec) * 1000.0) * 1.0e6) + 1;
+    if (timeout.tv_nsec >= 1000000000L) {
+      timeout.tv_sec += 1;
+      timeout.tv_nsec -= 1000000000L;
+    }
+    pollfd p{xConnection_, POLLIN, 0};
+    if (::ppoll(&p, 1, &timeout, nullptr) != 0) return true;
+    // The timeout ran from before the call, so it ends at wakeMs or later; this
+    // only guards against rounding.
+    preciseSleepTo(wakeMs);
+    return false;
   }
 
   // Whether a pump could find anything: an event in SDL's queue, bytes on the X
@@ -395,6 +416,7 @@ class WindowBackend final : public backend::Backend {
   void pump(bool presentNow = true) {
     SDL_Event e;
     SDL_PumpEvents();
+    pumpedMs_ = nowMs();
     xlibMayHoldEvents_ = false;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     afterEvents(presentNow);
@@ -576,6 +598,7 @@ class WindowBackend final : public backend::Backend {
   SDL_Window* window_ = nullptr;
   int xConnection_ = -1;
   bool xlibMayHoldEvents_ = true;
+  double pumpedMs_ = 0;  // when SDL's pump last ran
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;

@@ -314,6 +314,8 @@ class WindowBackend final : public backend::Backend {
   bool hostEventsMayWait() {
     if (xConnection_ < 0 || xlibMayHoldEvents_) return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+    // Events Xlib has read already (an input method puts keys back there).
+    if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return true;
     pollfd p{xConnection_, POLLIN, 0};
     return ::poll(&p, 1, 0) != 0;
   }

@@ -2,7 +2,8 @@
 # Sets everything up on a Debian machine, builds with every warning an error, runs
 # the static checks and the format check, and runs every test: the sanitizer
 # build's first, then the release build's (with the window tests under an X server),
-# then runs each fuzz target for a few seconds.
+# then the browser build's (in headless chromium); each fuzz target runs for a few
+# seconds before.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -24,6 +25,8 @@ fi
 
 worm_build release -DWORM_WERROR=ON
 worm_build sanitize -DWORM_WERROR=ON
+worm_web_packages
+worm_build web
 status=0
 scripts/check-static.sh build/release || status=1
 scripts/check-format.sh || status=1
@@ -31,4 +34,6 @@ scripts/check-format.sh || status=1
 if command -v clang++ >/dev/null 2>&1; then scripts/run-fuzz.sh 4 || status=1; fi
 ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$(nproc)" --label-exclude window || status=1
 ctest --preset release -j "$(nproc)" || status=1
+# The site in headless chromium.
+ctest --preset web || status=1
 exit $status

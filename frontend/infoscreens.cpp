@@ -5,10 +5,12 @@
 #include "frontend/menu.h"
 #include "frontend/patterns.h"
 #include "gfxcore/decor.h"
+#include "gfxcore/filenames.h"
 #include "gfxcore/font.h"
 #include "gfxcore/picture.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
+#include "gfxcore/typeahead.h"
 #include "platform/pc.h"
 
 namespace {

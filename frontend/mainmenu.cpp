@@ -16,6 +16,7 @@
 #include "gfxcore/primitives.h"
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
+#include "gfxcore/typeahead.h"
 #include "platform/pc.h"
 
 namespace {

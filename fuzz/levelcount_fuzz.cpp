@@ -7,6 +7,7 @@
 #include "mapedit/editor.h"
 #include "mapedit/editorscreen.h"
 #include "platform/headless.h"
+#include "play/levelfile.h"
 
 namespace {
 

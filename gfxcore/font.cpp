@@ -80,14 +80,15 @@ int16_t drawText(const std::string& text, int16_t fontX, int16_t fontY, int16_t 
 void loadFont(const std::string& path, int16_t fontX, int16_t fontY, BufferRef fontBuffer) {
   pc::DosFile file;
   pc::dosOpenRead(file, path);
-  const uint64_t glyphs = pc::dosFileSize(file) / 8;
-  for (uint64_t g = 1; g <= glyphs; ++g) {
-    for (int j = 0; j < 8; ++j)  // x is 16 bits and wraps, so only g's low 16 bits count
-      putPixel(at(fontX + static_cast<int>(g & 0xFFFF)), at(fontY + j), pc::dosReadByte(file),
-               fontBuffer);
+  // Records past what the strip holds are not read, whatever the file's size.
+  const int glyphs =
+      static_cast<int>(std::min<uint64_t>(pc::dosFileSize(file) / 8, kFontStripGlyphs));
+  for (int g = 1; g <= glyphs; ++g) {
+    for (int j = 0; j < 8; ++j)
+      putPixel(at(fontX + g), at(fontY + j), pc::dosReadByte(file), fontBuffer);
   }
   pc::dosClose(file);
-  loadedGlyphs = static_cast<int>(std::min<uint64_t>(glyphs, 255));
+  loadedGlyphs = glyphs;
 }
 
 void forgetLoadedFont() { loadedGlyphs = 255; }

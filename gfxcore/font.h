@@ -15,9 +15,13 @@
 
 #include "gfxcore/screen.h"
 
+// The most glyphs a strip holds: every place the programs load the font leaves
+// room for 45 (the strip at fontX 274 ends at column 319), and the texts use 1..40.
+inline constexpr int kFontStripGlyphs = 45;
 // A font file of 8-byte glyph records (glyph 1 first) into the strip; a trailing
-// partial record is left out. A missing file is run-time error 2. Until the next
-// load, glyphs past the file's count (at most 255) read as empty.
+// partial record is left out, and so is every record past kFontStripGlyphs, unread:
+// a file of any size loads in the same few reads. A missing file is run-time
+// error 2. Until the next load, glyphs past the ones loaded read as empty.
 void loadFont(const std::string& path, int16_t fontX, int16_t fontY, BufferRef fontBuffer);
 // No font loaded: every glyph 1..255 is read from the strip as it lies.
 void forgetLoadedFont();

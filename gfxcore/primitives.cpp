@@ -1,12 +1,10 @@
 // Drawing primitives: brightness at a point, rectangles and rectangle copies, sprites,
-// shaded discs and balls, bit helpers, wobble, numbered file names, keyboard flush.
+// shaded discs and balls, bit helpers, wobble.
 // Rectangles are walked column by column; shapes test every point of their square.
 #include "gfxcore/primitives.h"
 
 #include <cmath>
 #include <cstdlib>
-
-#include "platform/pc.h"
 
 namespace {
 
@@ -135,11 +133,3 @@ uint8_t setBit(uint8_t value, uint8_t bit) { return static_cast<uint8_t>(value |
 uint8_t toggleBit(uint8_t value, uint8_t bit) {
   return static_cast<uint8_t>(value ^ power(2, bit));
 }
-
-std::string numberedName(const std::string& prefix, uint8_t n) {
-  std::string name = prefix + std::to_string(n);
-  if (name.size() > 255) name.resize(255);
-  return name;
-}
-
-void flushKeyboard() { pc::biosFlushKeyboard(); }

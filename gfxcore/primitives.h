@@ -1,5 +1,5 @@
 // Drawing primitives: brightness at a point, rectangles, rectangle copies, sprites,
-// shaded discs and balls, bit helpers, wobble, numbered file names, keyboard flush.
+// shaded discs and balls, bit helpers, wobble.
 // Coordinates are pixels (see screen.h; nothing is clipped). Rectangles include both
 // corners, are walked column by column and are empty when x2 < x1 or y2 < y1.
 // Colours are palette indices; a sum stored into a pixel wraps at 256 unless a
@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "gfxcore/screen.h"
 
@@ -59,8 +58,3 @@ uint16_t power(uint8_t base, uint8_t exponent);
 bool testBit(uint8_t value, uint8_t bit);
 uint8_t setBit(uint8_t value, uint8_t bit);
 uint8_t toggleBit(uint8_t value, uint8_t bit);
-// prefix followed by n in decimal ("zorlev." and 12 give "zorlev.12"), cut to 255
-// characters.
-std::string numberedName(const std::string& prefix, uint8_t n);
-// Throws away every key waiting in the BIOS type-ahead buffer.
-void flushKeyboard();

@@ -1,14 +1,22 @@
 // The editor's shared text calls and status bar.
 #include "mapedit/editorscreen.h"
 
-#include "gfxcore/font.h"
-
 void loadEditorFont() { loadFont(kEditorFontFile, kEditorFontX, kEditorFontY, backBuffer); }
 
-void drawStatusBarPanel() { drawPanel(kStatusBar, 4, 60, ThinBevel, display); }
+namespace {
+
+constexpr LayoutPanel kStatusBarPanel{kStatusBar, ThinBevel, 60, 4};
+constexpr int16_t kStatusMessageSpacing = 3;
+
+}  // namespace
+
+void drawLayoutPanel(const LayoutPanel& panel) { drawPanel(panel, display); }
+
+void drawStatusBarPanel() { drawLayoutPanel(kStatusBarPanel); }
 
 void drawStatusMessage(const std::string& text, uint8_t colour) {
-  editorTextCentred(text, kStatusBar.x1, kStatusBar.x2, 184, 3, 1, 1, colour);
+  editorTextCentred(text, kStatusBar.x1, kStatusBar.x2, kStatusTextY,
+                    {.spacing = kStatusMessageSpacing, .colour = colour});
 }
 
 int16_t editorTextBold(const std::string& text, int16_t x, int16_t y, int16_t spacing,
@@ -23,9 +31,8 @@ int16_t editorTextPlain(const std::string& text, int16_t x, int16_t y, int16_t s
 }
 
 void editorTextCentred(const std::string& text, int16_t left, int16_t right, int16_t y,
-                       int16_t spacing, int16_t scaleX, int16_t scaleY, uint8_t colour) {
-  drawTextCentred(text, kEditorFontX, kEditorFontY, left, right, y, spacing, scaleX, scaleY, colour,
-                  backBuffer, display);
+                       const TextLook& look) {
+  drawTextCentred(text, kEditorFontX, kEditorFontY, left, right, y, look, backBuffer, display);
 }
 
 void editorTextCentredPlain(const std::string& text, int16_t left, int16_t right, int16_t y,

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "gfxcore/filenames.h"
 #include "gfxcore/picture.h"
-#include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
 #include "mapedit/mouse.h"
 #include "mapedit/pointer.h"
@@ -22,14 +22,7 @@ constexpr uint16_t kAfterLoadMs = 150;
 
 constexpr std::array<const char*, 6> kToolLabels = {"put", "del", "p&o", "d&o", "get", "start"};
 
-// One panel of the layout, drawn in table order when the screen opens.
-struct LayoutPanel {
-  ScreenRect rect;
-  uint8_t style;
-  uint8_t colour;
-  int16_t shade;
-};
-
+// The panels of the layout, drawn in table order when the screen opens.
 constexpr LayoutPanel kBackground{{0, 0, 319, 199}, DoubleBevel, 60, 4};
 constexpr LayoutPanel kMinimapFrame{{260, 153, 313, 194}, DoubleBevel, 62, -2};
 constexpr LayoutPanel kGridFrame{{4, 4, 255, 195}, ThinBevel, 63, -3};
@@ -44,10 +37,6 @@ constexpr LayoutPanel kLoadButton{kGridLoadButton, DoubleBevel, 63, 4};
 constexpr uint8_t kToolButtonColour = 63;
 constexpr int16_t kToolButtonShade = 4;
 
-void drawLayoutPanel(const LayoutPanel& p) {
-  drawPanel(p.rect, p.shade, p.colour, p.style, display);
-}
-
 // The level being edited and the tool state; alive while the screen runs.
 struct GridSession {
   uint8_t levelNumber = 0;
@@ -57,8 +46,6 @@ struct GridSession {
   uint8_t currentTile = 1;
   uint8_t paletteOffset = 0;
 };
-
-bool inGrid(int x, int y) { return x >= 1 && x <= kGridWidth && y >= 1 && y <= kGridHeight; }
 
 // The top left corner of code's 5 x 5 block in the world picture: the tile
 // sheet's tile for codes below 64, the same place of a lower band of 64 above.
@@ -99,7 +86,7 @@ void clearCell(int x, int y, CellGrid& grid) {
 
 // A start that a file put outside the grid has no cell to mark.
 void drawStartMarker(const LevelHeader& header) {
-  if (inGrid(header.startX, header.startY))
+  if (CellGrid::contains(header.startX, header.startY))
     drawCellAt(header.startX, header.startY, kStartMarkerTile);
 }
 
@@ -197,7 +184,8 @@ void applyTool(GridSession& s, int x, int y) {
     case ToolStart:
       if (code == 0) {
         const int oldX = s.header.startX, oldY = s.header.startY;
-        if (inGrid(oldX, oldY) && s.grid.at(oldX, oldY) == 0) clearCell(oldX, oldY, s.grid);
+        if (CellGrid::contains(oldX, oldY) && s.grid.at(oldX, oldY) == 0)
+          clearCell(oldX, oldY, s.grid);
         s.header.startX = static_cast<uint8_t>(x);
         s.header.startY = static_cast<uint8_t>(y);
         drawCellAt(x, y, kStartMarkerTile);
@@ -246,7 +234,7 @@ void leftButtonActions(GridSession& s, ScreenPoint p) {
   // The cells' squares tile the grid without overlap: one cell at most is hit.
   if (p.x >= kTileSize && p.y >= kTileSize) {
     const int x = p.x / kTileSize, y = p.y / kTileSize;
-    if (inGrid(x, y)) applyTool(s, x, y);
+    if (CellGrid::contains(x, y)) applyTool(s, x, y);
   }
 }
 

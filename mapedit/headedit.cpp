@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "gfxcore/filenames.h"
 #include "gfxcore/primitives.h"
 #include "mapedit/editorscreen.h"
 #include "mapedit/mouse.h"
@@ -15,10 +16,26 @@
 
 namespace {
 
-constexpr ScreenRect kBackground{0, 0, 319, 199};
-constexpr ScreenRect kFieldArea{5, 20, 314, 195};
 constexpr ScreenRect kExitBox{306, 4, 314, 12};
 constexpr ScreenRect kSaveButton{250, 25, 305, 40};
+
+// The panels of the layout, drawn in table order when the screen opens.
+constexpr LayoutPanel kBackground{{0, 0, 319, 199}, DoubleBevel, 58, 3};
+constexpr LayoutPanel kFieldPanel{{5, 20, 314, 195}, DoubleBevel, 65, -3};
+constexpr LayoutPanel kExitPanel{kExitBox, DoubleBevel, 62, 2};
+constexpr LayoutPanel kSavePanel{kSaveButton, ThinBevel, 65, 2};
+
+constexpr const char* kTitleText = "head editor";
+constexpr int16_t kTitleLeft = 2;
+constexpr int16_t kTitleRight = 319;
+constexpr int16_t kTitleY = 7;
+constexpr TextLook kTitleLook{.spacing = 4, .scaleX = 2, .colour = 65};
+
+// Embossed texts: the save button's caption and the row labels.
+constexpr ScreenPoint kSaveCaptionAt{256, 28};
+constexpr int16_t kEmbossedSpacing = 3;
+constexpr int16_t kLabelLeft = 12;
+constexpr int16_t kLabelTop = 24;
 
 // The five numeric fields in header order, each with its label.
 constexpr int kNumericFields = 5;
@@ -46,6 +63,19 @@ constexpr ScreenRect valueInside(int s) {
   return {209, static_cast<int16_t>(25 + rowOffset(s)), 240,
           static_cast<int16_t>(34 + rowOffset(s))};
 }
+constexpr LayoutPanel stepPanel(int s) { return {stepBox(s), ThinBevel, 64, 2}; }
+// The one-column line between a step box's halves.
+constexpr LayoutPanel stepDivider(int s) {
+  return {{kStepUpX, static_cast<int16_t>(stepBox(s).y1 + 1), kStepUpX,
+           static_cast<int16_t>(stepBox(s).y2 - 1)},
+          Flat,
+          63,
+          0};
+}
+constexpr LayoutPanel valuePanel(int s) { return {valueBox(s), ThinBevel, 62, -4}; }
+// The value's text within its box.
+constexpr ScreenPoint valueTextAt(int s) { return {210, static_cast<int16_t>(26 + rowOffset(s))}; }
+constexpr int16_t kValueSpacing = 3;
 
 // Check box n shows bit n of the flags; the eighth, invertedPalette, has no label.
 constexpr int kFlagBits = 8;
@@ -57,6 +87,14 @@ constexpr ScreenRect checkBox(int n) {
   return {12, static_cast<int16_t>(110 + kCheckPitch * n), 20,
           static_cast<int16_t>(118 + kCheckPitch * n)};
 }
+constexpr LayoutPanel checkPanel(int n) { return {checkBox(n), ThinBevel, 61, -4}; }
+// The mark: a cone of this radius at the box's centre, its colour alternating by row.
+constexpr int16_t kCheckMarkRadius = 4;
+constexpr uint8_t checkMarkColour(int n) { return n % 2 == 0 ? 65 : 70; }
+// The flag's label, right of its box.
+constexpr int16_t kFlagLabelLeft = 27;
+constexpr int16_t kFlagLabelSpacing = 2;
+constexpr uint8_t kFlagLabelColour = 70;
 
 constexpr uint8_t kValueColour = 63;
 constexpr uint8_t kUnchangedValueFill = 55;
@@ -65,23 +103,27 @@ constexpr uint16_t kRepeatWaitMs = 100;  // a held step or check box repeats at 
 constexpr uint16_t kFrameWaitMs = 5;
 
 // Text in colour 65 over a copy of itself in 63 one pixel down and to the right.
-void drawEmbossed(const std::string& text, int16_t x, int16_t y, int16_t spacing) {
-  editorTextBold(text, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1), spacing, 63);
-  editorTextBold(text, x, y, spacing, 65);
+constexpr uint8_t kEmbossedColour = 65;
+constexpr uint8_t kEmbossedShadowColour = 63;
+void drawEmbossed(const std::string& text, ScreenPoint at) {
+  editorTextBold(text, static_cast<int16_t>(at.x + 1), static_cast<int16_t>(at.y + 1),
+                 kEmbossedSpacing, kEmbossedShadowColour);
+  editorTextBold(text, at.x, at.y, kEmbossedSpacing, kEmbossedColour);
 }
 
 void drawValue(int s, uint8_t value, uint8_t fill) {
-  drawPanel(valueInside(s), 0, fill, Flat, display);
-  editorTextPlain(std::to_string(value), 210, static_cast<int16_t>(26 + rowOffset(s)), 3,
-                  kValueColour);
+  drawLayoutPanel({valueInside(s), Flat, fill, 0});
+  const ScreenPoint at = valueTextAt(s);
+  editorTextPlain(std::to_string(value), at.x, at.y, kValueSpacing, kValueColour);
 }
 
-void drawCheckBox(int n) { drawPanel(checkBox(n), -4, 61, ThinBevel, display); }
+void drawCheckBox(int n) { drawLayoutPanel(checkPanel(n)); }
 
 void drawCheckMark(int n) {
   const ScreenRect box = checkBox(n);
-  drawCone(static_cast<int16_t>(box.x1 + 4), static_cast<int16_t>(box.y1 + 4), 4,
-           n % 2 == 0 ? 65 : 70, display);
+  drawCone(static_cast<int16_t>(box.x1 + kCheckMarkRadius),
+           static_cast<int16_t>(box.y1 + kCheckMarkRadius), kCheckMarkRadius, checkMarkColour(n),
+           display);
 }
 
 std::string rowLabel(int s, const LevelHeader& header) {
@@ -92,27 +134,24 @@ std::string rowLabel(int s, const LevelHeader& header) {
 }
 
 void drawHeaderEditorScreen(const LevelHeader& header) {
-  drawPanel(kBackground, 3, 58, DoubleBevel, display);
-  editorTextCentred("head editor", 2, 319, 7, 4, 2, 1, 65);
-  drawPanel(kFieldArea, -3, 65, DoubleBevel, display);
-  drawPanel(kExitBox, 2, 62, DoubleBevel, display);
-  drawPanel(kSaveButton, 2, 65, ThinBevel, display);
-  drawEmbossed("save", 256, 28, 3);
+  drawLayoutPanel(kBackground);
+  editorTextCentred(kTitleText, kTitleLeft, kTitleRight, kTitleY, kTitleLook);
+  for (const LayoutPanel* p : {&kFieldPanel, &kExitPanel, &kSavePanel}) drawLayoutPanel(*p);
+  drawEmbossed("save", kSaveCaptionAt);
 
   // The labels keep the values of this moment; only the value boxes follow changes.
   for (int s = 0; s <= kNumericFields; ++s)
-    drawEmbossed(rowLabel(s, header), 12, static_cast<int16_t>(24 + rowOffset(s)), 3);
+    drawEmbossed(rowLabel(s, header), {kLabelLeft, static_cast<int16_t>(kLabelTop + rowOffset(s))});
   for (int s = 0; s < kNumericFields; ++s) {
-    const ScreenRect step = stepBox(s);
-    drawPanel(step, 2, 64, ThinBevel, display);
-    drawPanel(kStepUpX, static_cast<int16_t>(step.y1 + 1), kStepUpX,
-              static_cast<int16_t>(step.y2 - 1), 0, 63, Flat, display);
-    drawPanel(valueBox(s), -4, 62, ThinBevel, display);
+    drawLayoutPanel(stepPanel(s));
+    drawLayoutPanel(stepDivider(s));
+    drawLayoutPanel(valuePanel(s));
     drawValue(s, header.*kFields[static_cast<size_t>(s)], kUnchangedValueFill);
   }
   for (int n = 0; n < kFlagBits; ++n) {
     drawCheckBox(n);
-    editorTextPlain(kFlagLabels[static_cast<size_t>(n)], 27, checkBox(n).y1, 2, 70);
+    editorTextPlain(kFlagLabels[static_cast<size_t>(n)], kFlagLabelLeft, checkBox(n).y1,
+                    kFlagLabelSpacing, kFlagLabelColour);
     if (testBit(header.flags, static_cast<uint8_t>(n))) drawCheckMark(n);
   }
 }

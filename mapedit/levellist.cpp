@@ -5,45 +5,85 @@
 #include <array>
 #include <string>
 
-#include "gfxcore/primitives.h"
+#include "gfxcore/filenames.h"
 #include "mapedit/editorscreen.h"
 #include "mapedit/gridedit.h"
 #include "mapedit/headedit.h"
-#include "mapedit/levelcheck.h"
 #include "mapedit/mouse.h"
 #include "mapedit/pointer.h"
+#include "mapedit/rulecheck.h"
 #include "mapedit/widgets.h"
 #include "platform/pc.h"
+#include "play/cellcodes.h"
 #include "play/levelfile.h"
 
 namespace {
 
-constexpr ScreenRect kBackground{0, 0, 319, 199};
 constexpr ScreenRect kQuitBox{6, 4, 14, 12};
 constexpr ScreenRect kMiniatureFrame{19, 129, 72, 170};
 constexpr ScreenRect kPreviousBox{75, 129, 82, 148};
 constexpr ScreenRect kNextBox{75, 151, 82, 170};
 constexpr ScreenRect kRefreshBar{19, 119, 82, 126};
 
+// The panels of the layout, drawn in table order when the screen opens.
+constexpr LayoutPanel kBackground{{0, 0, 319, 199}, DoubleBevel, 58, 3};
+constexpr LayoutPanel kQuitPanel{kQuitBox, DoubleBevel, 62, 2};
+constexpr LayoutPanel kMiniaturePanel{kMiniatureFrame, DoubleBevel, 65, -4};
+constexpr LayoutPanel kPreviousPanel{kPreviousBox, ThinBevel, 63, 3};
+constexpr LayoutPanel kNextPanel{kNextBox, ThinBevel, 63, 3};
+constexpr LayoutPanel kRefreshPanel{kRefreshBar, ThinBevel, 63, 3};
+
+// A caption is drawn twice: first its shadow, centred from two columns right of
+// left and one row lower, then the text itself.
+struct ShadowedCaption {
+  int16_t left, right, y;  // where the text is centred
+  TextLook shadow, text;
+};
+constexpr ShadowedCaption kTitle{0,
+                                 319,
+                                 7,
+                                 {.spacing = 4, .scaleX = 2, .colour = 60},
+                                 {.spacing = 4, .scaleX = 2, .colour = 70}};
+constexpr const char* kTitleText = "level editor";
+
 // The miniature's pixel of cell (1, 1) is one right of and below this point.
 constexpr int16_t kMiniatureLeft = 20;
 constexpr int16_t kMiniatureTop = 130;
 constexpr uint8_t kMiniatureWall = 90;
 
-enum ListButton {
-  NewButton,
-  EditButton,
-  HeadEditButton,
-  DebugButton,
-  PreviewButton,
-  SaveButton,
-  kButtonCount
-};
+// The level numbers in the status bar: "level(N" then, a gap further, "max&level(N".
+constexpr int16_t kStatusLeft = 25;
+constexpr int16_t kStatusGap = 20;
+constexpr int16_t kStatusSpacing = 3;
+constexpr uint8_t kStatusColour = 70;
+constexpr uint8_t kSavedColour = 85;
+
+enum ListButton { NewButton, EditButton, HeadEditButton, DebugButton, PreviewButton, SaveButton };
+constexpr int kButtonCount = SaveButton + 1;
 constexpr std::array<const char*, kButtonCount> kButtonLabels = {"new",   "edit",    "head edit",
                                                                  "debug", "preview", "save"};
 
-ScreenRect buttonRect(int i) {
-  return {110, static_cast<int16_t>(25 + 26 * i), 210, static_cast<int16_t>(45 + 26 * i)};
+// The buttons stand in a column, one every kButtonPitch rows; each label is
+// centred over the whole screen width, kButtonLabelDrop rows below the button's top.
+constexpr int16_t kButtonPitch = 26;
+constexpr int16_t kButtonLabelDrop = 6;
+constexpr ScreenRect buttonRect(int i) {
+  return {110, static_cast<int16_t>(25 + kButtonPitch * i), 210,
+          static_cast<int16_t>(45 + kButtonPitch * i)};
+}
+constexpr LayoutPanel buttonPanel(int i) { return {buttonRect(i), DoubleBevel, 60, 3}; }
+constexpr ShadowedCaption buttonCaption(int i) {
+  return {0,
+          320,
+          static_cast<int16_t>(buttonRect(i).y1 + kButtonLabelDrop),
+          {.spacing = 3, .colour = 62},
+          {.spacing = 3, .colour = 72}};
+}
+
+void drawCaption(const char* text, const ShadowedCaption& c) {
+  editorTextCentred(text, static_cast<int16_t>(c.left + 2), c.right, static_cast<int16_t>(c.y + 1),
+                    c.shadow);
+  editorTextCentred(text, c.left, c.right, c.y, c.text);
 }
 
 // The button under the point, or -1.
@@ -67,21 +107,6 @@ struct ListState {
   uint8_t currentLevel = 0;
   EditState editState = LevelChecked;
 };
-
-uint8_t readLevelCount() {
-  pc::DosFile file;
-  pc::dosOpenRead(file, kLevelCountFile);
-  const uint8_t count = pc::dosReadByte(file);
-  pc::dosClose(file);
-  return count;
-}
-
-void writeLevelCount(uint8_t count) {
-  pc::DosFile file;
-  pc::dosCreate(file, kLevelCountFile);
-  pc::dosWriteByte(file, count);
-  pc::dosClose(file);
-}
 
 // In LevelNew the current level has no file yet: its miniature stays empty
 // instead of the file's absence ending the program.
@@ -134,14 +159,14 @@ void runButton(ListState& s, int button) {
       break;
     case DebugButton:
       if (!levelFileExists(s.editState) || !isLevel(s.currentLevel)) break;
-      checkLevel(s.currentLevel, s.editState);
+      checkLevelRules(s.currentLevel, s.editState);
       break;
     case PreviewButton: showMiniature(s); break;
     case SaveButton:
       if (s.editState != LevelChecked || !isLevel(s.currentLevel)) break;
       commitLevelCount(s.currentLevel, s.levelCount);
       drawStatusBarPanel();
-      drawStatusMessage("saved", 85);
+      drawStatusMessage("saved", kSavedColour);
       break;
     default: break;
   }
@@ -150,46 +175,40 @@ void runButton(ListState& s, int button) {
 }  // namespace
 
 void drawLevelListScreen() {
-  drawPanel(kBackground, 3, 58, DoubleBevel, display);
-  editorTextCentred("level editor", 2, 319, 8, 4, 2, 1, 60);
-  editorTextCentred("level editor", 0, 319, 7, 4, 2, 1, 70);
-  drawPanel(kQuitBox, 2, 62, DoubleBevel, display);
-  for (int i = 0; i < kButtonCount; ++i) drawPanel(buttonRect(i), 3, 60, DoubleBevel, display);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const auto y = static_cast<int16_t>(32 + 26 * i);
-    editorTextCentred(kButtonLabels[static_cast<size_t>(i)], 2, 320, y, 3, 1, 1, 62);
-    editorTextCentred(kButtonLabels[static_cast<size_t>(i)], 0, 320, static_cast<int16_t>(y - 1), 3,
-                      1, 1, 72);
-  }
-  drawPanel(kMiniatureFrame, -4, 65, DoubleBevel, display);
-  drawPanel(kPreviousBox, 3, 63, ThinBevel, display);
-  drawPanel(kNextBox, 3, 63, ThinBevel, display);
-  drawPanel(kRefreshBar, 3, 63, ThinBevel, display);
+  drawLayoutPanel(kBackground);
+  drawCaption(kTitleText, kTitle);
+  drawLayoutPanel(kQuitPanel);
+  for (int i = 0; i < kButtonCount; ++i) drawLayoutPanel(buttonPanel(i));
+  for (int i = 0; i < kButtonCount; ++i)
+    drawCaption(kButtonLabels[static_cast<size_t>(i)], buttonCaption(i));
+  for (const LayoutPanel* p : {&kMiniaturePanel, &kPreviousPanel, &kNextPanel, &kRefreshPanel})
+    drawLayoutPanel(*p);
 }
 
 void drawLevelStatus(uint8_t level, uint8_t count) {
   drawStatusBarPanel();
-  const int16_t w = editorTextBold(numberedName("level(", level), 25, 184, 3, 70);
-  editorTextBold(numberedName("max&level(", count), static_cast<int16_t>(25 + w + 20), 184, 3, 70);
+  const int16_t w = editorTextBold(numberedName("level(", level), kStatusLeft, kStatusTextY,
+                                   kStatusSpacing, kStatusColour);
+  editorTextBold(numberedName("max&level(", count),
+                 static_cast<int16_t>(kStatusLeft + w + kStatusGap), kStatusTextY, kStatusSpacing,
+                 kStatusColour);
 }
 
+// One dot a cell: the wall colour for any code but empty.
 void drawLevelMiniature(uint8_t n) {
-  pc::DosFile file;
-  pc::dosOpenRead(file, levelFileName(n));
-  for (int i = 0; i < 8; ++i) pc::dosReadByte(file);
-  for (int column = 1; column <= kGridWidth; ++column)
-    for (int row = 1; row <= kGridHeight; ++row) {
-      const uint8_t cell = pc::dosReadByte(file);
-      putPixel(static_cast<int16_t>(kMiniatureLeft + column),
-               static_cast<int16_t>(kMiniatureTop + row), cell != 0 ? kMiniatureWall : 0, display);
-    }
-  pc::dosClose(file);
+  LevelHeader header;
+  CellGrid grid;
+  readLevelFile(levelFileName(n), header, grid);
+  for (int x = 1; x <= kGridWidth; ++x)
+    for (int y = 1; y <= kGridHeight; ++y)
+      putPixel(static_cast<int16_t>(kMiniatureLeft + x), static_cast<int16_t>(kMiniatureTop + y),
+               grid.at(x, y) != kCodeEmpty ? kMiniatureWall : 0, display);
 }
 
 void startNewLevel(uint8_t levelCount, uint8_t& currentLevel) {
   currentLevel = static_cast<uint8_t>(levelCount + 1);
   drawLevelStatus(currentLevel, levelCount);
-  drawPanel(kMiniatureFrame, -4, 65, DoubleBevel, display);
+  drawLayoutPanel(kMiniaturePanel);
 }
 
 void commitLevelCount(uint8_t currentLevel, uint8_t& levelCount) {

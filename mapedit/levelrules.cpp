@@ -5,7 +5,7 @@
 
 uint8_t levelCheckResult(const LevelHeader& header, const CellGrid& grid) {
   const int sx = header.startX, sy = header.startY;
-  const bool inside = sx >= 1 && sx <= kGridWidth && sy >= 1 && sy <= kGridHeight;
+  const bool inside = CellGrid::contains(sx, sy);
   const bool onBorder = !inside || sx == 1 || sx == kGridWidth || sy == 1 || sy == kGridHeight;
 
   // Each rule overwrites the ones before it: the last failing rule is the result.

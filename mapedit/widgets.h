@@ -40,3 +40,14 @@ inline void drawPanel(const ScreenRect& r, int16_t shade, uint8_t colour, uint8_
                       BufferRef target) {
   drawPanel(r.x1, r.y1, r.x2, r.y2, shade, colour, style, target);
 }
+
+// One panel of a screen's layout, named once in the screen's table of panels.
+struct LayoutPanel {
+  ScreenRect rect;
+  uint8_t style;
+  uint8_t colour;
+  int16_t shade;
+};
+inline void drawPanel(const LayoutPanel& p, BufferRef target) {
+  drawPanel(p.rect, p.shade, p.colour, p.style, target);
+}

@@ -1,8 +1,11 @@
-// The internal interface between the common layer of the stand-in PC (pc.cpp:
-// display memory, DAC, 3DAh, BIOS keyboard, mouse driver, delays, heap, DOS
-// files, run-time errors) and a backend (headless: virtual clock and script;
-// window: SDL2, wall clock; a recorded window run puts the virtual clock of
-// window_record.h between the two). Only backends include this; the programs see pc.h.
+// The internal interface between the common layer of the stand-in PC and a backend.
+// The common layer, a file per part: machine.cpp (the installed machine, running a
+// program), vga.cpp (mode, display memory, DAC), timing.cpp (delays, the clock,
+// 3DAh, idling), keyboard.cpp (BIOS keyboard), mouse.cpp (mouse driver), heap.cpp,
+// dosfiles.cpp (DOS files), runtimeerror.cpp; the programs see them through pc.h.
+// The backends: headless.cpp (virtual clock and script, with script.cpp and
+// snapshot.cpp) and window_backend.cpp (SDL2, wall clock; a recorded window run puts
+// the virtual clock of window_record.h between the two). Only backends include this.
 //
 // Who owns what:
 // - The common layer owns the machine's state: the 65536-byte display memory,

@@ -10,51 +10,10 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/script.h"
+#include "platform/snapshot.h"
 
 namespace pc::headless {
-
-// One scripted event at a virtual time.
-struct ScriptEvent {
-  // Quit ends the program with exit code 0 at that time, as closing the window
-  // does: the run ends at the wait where the program would see an event of then.
-  enum Kind { Key, Mouse, Snap, Quit } kind = Key;
-  uint64_t timeMs = 0;
-  uint16_t keyWord = 0;  // Key: (scan << 8) | character, as the BIOS reports it
-  uint16_t mouseX = 0, mouseY = 0, mouseButtons = 0;  // Mouse: the driver's state from then on
-  std::string file;  // Snap: .png (picture through the colour table) or .raw (64000 + 768 bytes)
-};
-
-// The latest virtual time a script may name (about 35,700 years): well inside what
-// a double holds exactly, so event times compare and add without rounding.
-inline constexpr uint64_t kLatestEventMs = uint64_t{1} << 50;
-
-// A script as read from its text: the events, and the seed its "seed N" line names.
-struct Script {
-  std::vector<ScriptEvent> events;
-  bool hasSeed = false;
-  uint32_t seed = 0;
-};
-
-// Parses a script: one event per line, "#" starts a comment, "TIME ACTION ..." with
-// TIME in virtual ms or "+MS" after the previous line, never past kLatestEventMs.
-// Actions: "key NAME", "mouse X Y BUTTONS", "snap FILE", "quit". A line "seed N"
-// (0..4294967295) before every event gives the seed the run was recorded with.
-// On a fault returns false and sets error to "line N: what is wrong" (a long token
-// quoted there is cut short); script is then left as it was.
-bool parseScript(const std::string& text, Script& script, std::string& error);
-// The same, appending the events only (a seed line is read and not used).
-bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
-
-// The BIOS word of a key name as the script names it ("a", "Enter", "F1", "Alt+Up",
-// "code:N" for character N, "scan:N" for scan code N with character 0, "word:N" for
-// the word (scan << 8) | character itself); false when the name is unknown.
-bool keyWordOf(const std::string& name, uint16_t& word);
-// The name a script gives the BIOS word: the key's own name when it has one that
-// keyWordOf reads back as the same word, else "scan:N", "code:N" or "word:N".
-std::string keyNameOf(uint16_t word);
-// The script line of an event at its time, without the newline ("1200 key Enter").
-// Snap events keep their file name as given.
-std::string scriptLineOf(const ScriptEvent& event);
 
 struct Options {
   std::vector<ScriptEvent> script;
@@ -111,7 +70,7 @@ class Session {
 
 // Raised inside a Session (and caught by run) when the program ends: by a run-time
 // error, by running out of script or virtual time. Tests of single operations catch it.
-// The one type both backends use, defined in pc.h.
+// The one type both backends use, defined in programend.h.
 using ProgramEnd = pc::ProgramEnd;
 
 // Runs fn inside the current session and returns the code it ended with, or -1 if it returned.
@@ -124,13 +83,5 @@ void addEvents(const std::vector<ScriptEvent>& events);  // schedule more script
 const uint8_t* dac();  // 768 bytes, the colour table as the DAC holds it
 double nowMs();        // virtual time
 uint8_t currentMode();
-
-// Snapshots of the current display through the current colour table.
-bool writePng(const std::string& path);  // 320 x 200 RGB, components scaled (c << 2) | (c >> 4)
-bool writeRaw(const std::string& path);  // 64000 display bytes then the 768 DAC bytes
-bool writeSnapshot(const std::string& path);  // writeRaw for a .raw name, else writePng
-// Whether path names a snapshot: it ends in .png or .raw, in either case.
-bool isSnapshotName(const std::string& path);
-// Snapshots ignore the mode: they show display memory through the DAC even in text mode.
 
 }  // namespace pc::headless

@@ -1,5 +1,6 @@
-// The state of the stand-in PC that the common layer (pc.cpp) keeps, and the few
-// internal functions the headless backend (headless.cpp) shares with it.
+// The state of the stand-in PC that the common layer keeps (machine.cpp, vga.cpp,
+// keyboard.cpp, mouse.cpp, timing.cpp, heap.cpp, dosfiles.cpp), and the internal
+// functions its parts and the headless backend (headless.cpp) share.
 #pragma once
 
 #include <array>
@@ -57,13 +58,30 @@ struct Machine {
   std::set<std::string> tempFiles;  // temporary files of writes not yet closed
 };
 
-// The installed machine (a fallback headless one when none is installed).
+// The installed machine (a fallback headless one when none is installed), its
+// fresh state and its release (machine.cpp).
 Machine& machine();
 backend::Backend& activeBackend();
 void resetMachine(Machine& m);
 void releaseMachine(Machine& m);
+// The VGA's default colour table as mode 13h loads it (vga.cpp).
 const std::array<uint8_t, 768>& defaultPalette();
 // The backend for platform calls made outside any run or Session (headless.cpp).
 std::unique_ptr<backend::Backend> makeFallbackBackend();
+
+// The polls of the installed backend (machine.cpp): pump at every 3DAh read and
+// delay, pumpInput at every keyboard or mouse poll; both end the program
+// (ProgramEnd(0)) when the backend asks for it.
+void pump();
+void pumpInput();
+
+// Time and idling (timing.cpp). noteTimeAdvance: time moved on, which ends every run
+// of empty polls; sleepUntilMs: the backend's sleep, then that. emptyPoll counts one
+// poll that found nothing and idles the backend at the second in a row.
+void noteTimeAdvance();
+void sleepUntilMs(double deadline);
+void emptyPoll(int& counter);
+// A read of port 3DAh (timing.cpp; inPort in vga.cpp hands it on).
+uint8_t readInputStatus();
 
 }  // namespace pc

@@ -1,7 +1,6 @@
 // Recorded window runs and the picture at the end of a window run.
 #include "platform/window_record.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/hostfile.h"
+#include "platform/snapshot.h"
 #include "platform/version.h"
 
 namespace pc::window {
@@ -43,17 +44,10 @@ Recording::~Recording() { finish(); }
 
 bool Recording::open(const std::string& path, uint32_t seed, const std::string& program,
                      std::string& why) {
-  // Without O_NONBLOCK a pipe that nobody reads would block the open for ever.
-  int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  // A pipe that nobody reads is refused rather than waited on.
+  const int fd = hostfile::openLines(path);
   if (fd < 0) {
     why = std::strerror(errno);
-    return false;
-  }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    why = std::strerror(errno);
-    ::close(fd);
     return false;
   }
   fd_ = fd;
@@ -82,7 +76,7 @@ void Recording::finish() {
   if (fd_ < 0) return;
   // A record that may not have reached the disk is a record not written; a pipe
   // or a terminal cannot be synced and need not be.
-  if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(std::strerror(errno));
+  if (!hostfile::syncFile(fd_)) fail(std::strerror(errno));
   if (::close(fd_) != 0) fail(std::strerror(errno));
   fd_ = -1;
 }
@@ -98,21 +92,12 @@ void Recording::fail(const char* why) {
   writeFailed_ = true;
 }
 
-// Each line goes to the file in one write as it happens: a run that is killed or
-// crashes leaves every line handed over until then, and no half line.
+// Each line goes to the file whole as it happens: a run that is killed or crashes
+// leaves every line handed over until then, and a line the host cuts short (a
+// full disk, a passed file-size limit) is taken back, so no half line is left.
 void Recording::writeLine(const std::string& line) {
   if (fd_ < 0 || writeFailed_) return;
-  const std::string text = line + "\n";
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      fail(n < 0 ? std::strerror(errno) : "nothing written");
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
+  if (!hostfile::appendWhole(fd_, line + "\n")) fail(std::strerror(errno));
 }
 
 void Recording::queueKey(uint16_t keyWord) {
@@ -244,8 +229,9 @@ int RunOutputs::run(backend::Backend& host, ProgramEntry entry) {
   bool snapFailed = false;
   auto atEnd = [&] {
     if (recorded_) recording_.finish();
-    if (!options_.snapAtExit.empty() && !headless::writeSnapshot(options_.snapAtExit)) {
-      std::fprintf(stderr, "snap: cannot write %s\n", options_.snapAtExit.c_str());
+    std::string why;
+    if (!options_.snapAtExit.empty() && !headless::writeSnapshot(options_.snapAtExit, &why)) {
+      std::fprintf(stderr, "snap: cannot write %s: %s\n", options_.snapAtExit.c_str(), why.c_str());
       snapFailed = true;
     }
   };

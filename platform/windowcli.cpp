@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/headless.h"
+#include "platform/snapshot.h"
 #include "platform/version.h"
 
 namespace pc {

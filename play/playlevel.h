@@ -10,6 +10,12 @@ enum PlayResult : uint8_t {
   PlaySecretOpened = 3,  // level 4 completed in under 90 ticks (the game only)
 };
 
+// The game's secret level: level 0, opened by completing level kSecretEntryLevel
+// in fewer than kSecretTickLimit ticks from the first key.
+inline constexpr uint8_t kSecretLevel = 0;
+inline constexpr uint8_t kSecretEntryLevel = 4;
+inline constexpr uint16_t kSecretTickLimit = 90;
+
 // Where one program finds its files and whether it has the game's level-4 rule.
 // The game runs above the data directory, the test player inside it.
 struct PlayFiles {

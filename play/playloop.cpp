@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kSecretEntryLevel = 4;
-constexpr uint8_t kSecretLevel = 0;
-constexpr uint16_t kSecretTickLimit = 90;
 constexpr uint16_t kSecretBonus = 150;
 constexpr uint8_t kTypedDeathCode = 254;
 
@@ -97,7 +94,7 @@ void ageBody(PlayState& state) {
 }  // namespace
 
 uint8_t cellAt(const PlayState& state, int x, int y) {
-  return insideGrid(x, y) ? state.grid.at(x, y) : kCellOutside;
+  return CellGrid::contains(x, y) ? state.grid.at(x, y) : kCellOutside;
 }
 
 uint8_t readSteering(uint8_t& direction) {

@@ -32,6 +32,8 @@ inline constexpr int16_t kNumberDigitWidth = 10;
 // The fruits still needed: two 12 x 12 digits that roll a row a tick.
 inline constexpr PicturePoint kCounterTens{274, 123};
 inline constexpr PicturePoint kCounterUnits{286, 123};
+// The most fruit the two digits show.
+inline constexpr int kCounterMost = 99;
 // The row of the digit strip both digits start from on a campaign's first level:
 // one row below the glyph of 0, so that they roll into place.
 inline constexpr uint8_t kCounterStartRow = 145;

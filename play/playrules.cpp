@@ -12,6 +12,6 @@ bool eatFruit(PlayState& state, int x, int y) {
 
 bool headEnters(PlayState& state, int x, int y) {
   const bool dies = isDeadlyValue(cellAt(state, x, y));
-  if (insideGrid(x, y)) state.grid.at(x, y) = kCellHead;
+  if (CellGrid::contains(x, y)) state.grid.at(x, y) = kCellHead;
   return dies;
 }

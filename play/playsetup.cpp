@@ -4,12 +4,14 @@
 // play state built. A retry reuses the picture and palette and skips every pause.
 #include <string>
 
+#include "gfxcore/filenames.h"
 #include "gfxcore/font.h"
 #include "gfxcore/palette.h"
 #include "gfxcore/picture.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
+#include "gfxcore/typeahead.h"
 #include "platform/pc.h"
 #include "play/cellcodes.h"
 #include "play/playfield.h"

@@ -54,10 +54,6 @@ struct PlayState {
 // grid is still drawn where its cell would be, but never wrapped onto other pixels.
 inline bool cellOnScreen(int x, int y) { return 5 * x + 4 < 320 && 5 * y + 4 < 200; }
 
-inline bool insideGrid(int x, int y) {
-  return x >= 1 && x <= kGridWidth && y >= 1 && y <= kGridHeight;
-}
-
 // The cell (x, y) of the grid; every cell outside 1..50 x 1..38 reads as an obstacle
 // (kCellOutside), so the head dies there instead of leaving the grid.
 inline constexpr uint8_t kCellOutside = 255;

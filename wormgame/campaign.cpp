@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint8_t kSecretLevel = 0;
 constexpr uint8_t kLevelAfterSecret = 5;  // advanced to 6 at once: level 5 is passed over
 constexpr uint8_t kCampaignFinished = 40;
 constexpr uint16_t kLevelBonus = 100;

@@ -12,6 +12,7 @@
 #include "gfxcore/primitives.h"
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
+#include "gfxcore/typeahead.h"
 #include "gfxcore/typetext.h"
 #include "wormgame/gamepaths.h"
 

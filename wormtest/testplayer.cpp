@@ -8,6 +8,7 @@
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/pc.h"
+#include "play/levelfile.h"
 #include "play/playlevel.h"
 #include "play/playstate.h"
 
@@ -15,17 +16,10 @@ uint8_t levelCount = 0;
 
 namespace {
 
-void readLevelCount() {
-  pc::DosFile file;
-  pc::dosOpenRead(file, "mapedit.dat");
-  levelCount = pc::dosReadByte(file);
-  pc::dosClose(file);
-}
-
 void testSetup() {
   frameDelayFactor = 1.2;
   seedRandom(pc::clockSeed());
-  readLevelCount();
+  levelCount = readLevelCount();
 }
 
 void startTestRun(uint8_t& levelNumber) { runTestCampaign(levelNumber, levelCount); }

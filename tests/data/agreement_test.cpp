@@ -14,8 +14,8 @@
 #include "platform/headless.h"
 #include "play/playlevel.h"
 #include "play/playstate.h"
-#include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
+#include "tools/wormdata/playability.h"
 #include "tools/wormdata/sourcetext.h"
 
 using namespace wormdata;

@@ -82,9 +82,9 @@ TEST_F(WormdataCommandLine, HelpListsEveryCommandAndWins) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: wormdata ", 0), 0u) << run.out;
-    for (const char* command :
-         {"level", "unlevel", "font", "palette", "picture", "world", "count", "check",
-          "render-level", "render-world", "render-picture", "font-sheet", "icon"})
+    for (const char* command : {"level", "unlevel", "font", "palette", "picture", "world", "count",
+                                "check", "render-level", "render-world", "render-picture",
+                                "font-sheet", "glyph-distance", "menu-contrast", "icon"})
       EXPECT_NE(run.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
   }
   const ToolRun version = runTool("check --version");

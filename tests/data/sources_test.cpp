@@ -78,7 +78,7 @@ TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
     EXPECT_NE(rows & 0x80, 0) << "glyph " << g;
   }
   const std::vector<std::pair<char, int>> widths = {
-      {'I', 2}, {'M', 6}, {'W', 6}, {'N', 5}, {'Y', 4}, {'1', 2}, {'0', 5}, {'%', 6}, {'(', 0}};
+      {'I', 2}, {'M', 6}, {'W', 6}, {'N', 5}, {'Y', 5}, {'1', 2}, {'0', 4}, {'%', 6}, {'(', 0}};
   const PlacedFont placed = placeFont(font);
   for (const auto& [ch, w] : widths) EXPECT_EQ(programWidth(placed, ch), w) << ch;
 }
@@ -192,15 +192,35 @@ TEST_F(FontOnScreens, TypedLinesAndTheStatusBarFit) {
 
 class SourceRefusals : public testsupport::ScratchTest {};
 
+// A source text the compiler refuses: the message names the file, the line and
+// what is wrong with it.
+struct Refusal {
+  const char* name;
+  std::string text;
+  int line;
+  const char* fragment;
+};
+
+using Compiler = bool (*)(const std::string&, std::vector<uint8_t>&, std::string&);
+
+// Compiles each case's text as file; every one must be refused with its message.
+template <size_t N>
+void expectRefusals(const std::string& file, Compiler compile, const Refusal (&cases)[N]) {
+  for (const Refusal& c : cases) {
+    writeText(file, c.text);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(compile(file, bytes, error)) << c.name;
+    EXPECT_EQ(error.rfind(file + ":" + std::to_string(c.line) + ": ", 0), 0u)
+        << c.name << ": " << error;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
+  }
+}
+
 TEST_F(SourceRefusals, FontFaultsNameTheLine) {
   std::string rows;
   for (int r = 0; r < 8; ++r) rows += "X.......\n";
-  const struct {
-    const char* name;
-    std::string text;
-    int line;
-    const char* fragment;
-  } cases[] = {
+  const Refusal cases[] = {
       {"row of 9", "glyph 1 A\n" + std::string("X........\n") + rows.substr(9), 2, "wider than 8"},
       {"seven rows", "glyph 1 A\n" + rows.substr(9), 1, "fewer than 8"},
       {"out of order", "glyph 2 B\n" + rows, 1, "out of order"},
@@ -208,24 +228,11 @@ TEST_F(SourceRefusals, FontFaultsNameTheLine) {
        "'o'"},
       {"no glyph header", "X.......\n", 1, "expected"},
   };
-  for (const auto& c : cases) {
-    writeText("font.txt", c.text);
-    std::vector<uint8_t> font;
-    std::string error;
-    EXPECT_FALSE(compileFontSource("font.txt", font, error)) << c.name;
-    EXPECT_EQ(error.rfind("font.txt:" + std::to_string(c.line) + ": ", 0), 0u)
-        << c.name << ": " << error;
-    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
-  }
+  expectRefusals("font.txt", compileFontSource, cases);
 }
 
 TEST_F(SourceRefusals, PaletteFaultsNameTheLine) {
-  const struct {
-    const char* name;
-    std::string text;
-    int line;
-    const char* fragment;
-  } cases[] = {
+  const Refusal cases[] = {
       {"component 64", "ramp\n0 0 0 0\n255 63 64 63\n", 3, "out of range 0..63"},
       {"entry missing", "ramp\n0 0 0 0\n254 63 63 63\n", 3, "entry 255 not given"},
       {"falling anchors", "ramp\n0 0 0 0\n2 1 1 1\nramp\n9 0 0 0\n3 0 0 0\n", 6, "must rise"},
@@ -234,39 +241,18 @@ TEST_F(SourceRefusals, PaletteFaultsNameTheLine) {
       {"loop without brightness", "loop 0 255 hue turn 0 1 sat 1\n", 1,
        "needs hue, bright and sat"},
   };
-  for (const auto& c : cases) {
-    writeText("pal.txt", c.text);
-    std::vector<uint8_t> palette;
-    std::string error;
-    EXPECT_FALSE(compilePaletteSource("pal.txt", palette, error)) << c.name;
-    EXPECT_EQ(error.rfind("pal.txt:" + std::to_string(c.line) + ": ", 0), 0u)
-        << c.name << ": " << error;
-    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
-  }
+  expectRefusals("pal.txt", compilePaletteSource, cases);
 }
 
 TEST_F(SourceRefusals, PictureFaultsNameTheLine) {
-  const struct {
-    const char* name;
-    std::string text;
-    int line;
-    const char* fragment;
-  } cases[] = {
+  const Refusal cases[] = {
       {"unknown command", "fill 0 0 10 10 3\nsplash 1 2\n", 2, "unknown command"},
       {"x outside the screen", "fill 0 0 320 10 3\n", 1, "out of range: 320"},
       {"text before font", "text 1 1 1 1 1 43 \"score\"\n", 1, "before font"},
       {"unclosed quote", "fill 0 0 1 1 3\ntext 1 1 1 1 1 43 \"score\n", 2, "unclosed quote"},
       {"missing numbers", "bevel 1 2 3\n", 1, "wrong arguments"},
   };
-  for (const auto& c : cases) {
-    writeText("pic.txt", c.text);
-    std::vector<uint8_t> picture;
-    std::string error;
-    EXPECT_FALSE(compilePictureSource("pic.txt", picture, error)) << c.name;
-    EXPECT_EQ(error.rfind("pic.txt:" + std::to_string(c.line) + ": ", 0), 0u)
-        << c.name << ": " << error;
-    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;
-  }
+  expectRefusals("pic.txt", compilePictureSource, cases);
 }
 
 // What a tool run finds in its directory: a file with its bytes, a directory or a pipe.

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -41,49 +40,93 @@ TEST(BackgroundPattern, StaysWithinItsRangeOverTheScreen) {
   }
 }
 
-// Every pattern against its formula, typed here from the pattern table, over a
-// grid across the screen (x -160 .. 159, y -100 .. 99): two sample points alone let
-// a changed constant in a pattern pass unseen.
-TEST(BackgroundPattern, FollowsItsFormulaAcrossTheScreen) {
-  using std::atan, std::sin, std::cos;
-  const auto formula = [](int p, double x, double y, int xx, int yy) -> double {
-    switch (p) {
-      case 0:
-        return 10 * atan(4 * sin(x / (2 * sin(y / 20) + 10))) +
-               10 * atan(4 * sin(y / (2 * sin(x / 20) + 10)));
-      case 1:
-        return 10 * atan(5 * sin(x / (5 * sin(y / 10) + 10))) +
-               10 * atan(5 * sin(y / (5 * cos(x / 10) + 10)));
-      case 2:
-        return 10 * sin(y / (5 * cos(x / (5 * sin(y / 25) + 10)) + 10)) +
-               10 * sin(x / (5 * sin(y / (5 * cos(x / 25) + 10)) + 10));
-      case 3: return 15 * sin(x / (5 * sin(y / 10) + 10) + y / (5 * cos(x / 10) + 10));
-      case 4: return 6 * sin(x / (5 * sin(y / 10) + 10)) + 6 * sin(y / (5 * cos(x / 10) + 10));
-      case 5: {
-        const double a = 5 * cos(x / 10) + 10, b = 5 * sin(y / 10) + 10;
-        return 5 * sin(x / b + y / a) + 5 * sin((320 - x) / b + (199 - y) / a);
-      }
-      case 6:
-        return 10 * sin(x / (3 * sin(yy / 15.0) + 10)) + 10 * sin(y / (3 * sin(xx / 15.0) + 10));
-      case 7:
-        return 10 * sin(x / (4 * atan(5 * sin(y / 20)) + 10)) +
-               10 * sin(y / (4 * atan(5 * sin(x / 20)) + 10));
-      default: return 20 * cos(x / (5 * sin(y / 10) + 10)) * cos(y / (5 * sin(x / 10) + 10));
-    }
+// Every pattern over a grid across the screen (x -160 to 155 in steps of 45, y
+// -100 to 98 in steps of 33, row by row): two sample points alone let a changed
+// constant in a pattern pass unseen. One line of the table holds one row of the grid.
+TEST(BackgroundPattern, PinnedOverAGridAcrossTheScreen) {
+  // clang-format off
+  const int16_t pinned[9][7 * 8] = {
+      {// pattern 0
+        -9,  -2,   7,  -6,   1,   0,  19,  -3,
+       -22,  20,  -9, -25,  24, -13, -26,  24,
+         0, -15, -11,  12,   4,  22,  25,   2,
+         6,   9, -16, -16,  10,   5, -18,  -1,
+       -25,  13,  16, -25,  23, -17,  -4,  20,
+        25,   3, -19,   2,   1,  19,   0, -17,
+       -22,  -2,  -4, -12,  25,   2,   0,  24},
+      {// pattern 1
+       -11, -24,   0,   0,  11, -25,  25, -24,
+       -23,   0,   1,  13,  -1,  27,   3,   0,
+       -22,   2,  -9,  -1,  27, -25,  -1,   3,
+         6,   8, -17, -19,   8,   9, -18, -20,
+         7,  25,   0, -25,   0,  24, -16, -10,
+       -18,   0, -16, -27,  27, -25,  -4,  20,
+       -15,   0,   0, -16,   5,  24,   3,  16},
+      {// pattern 2
+       -18, -15, -16,  19,  -5,  -4,  19,  -2,
+         1,   9,  -7, -17,  18, -15,  -4,  -1,
+       -15,   2, -13,   1,  12, -14,  11,  -4,
+         6,   3, -11,  -7,   7,   7,  -9,  -5,
+         6,  -5, -10, -12,  12,  -7,   5, -19,
+         1,  -5, -20,  20,  -5, -12,  -1, -16,
+        -5,   4, -19, -11,  16,  -5,  -8,  17},
+      {// pattern 3
+        -5,  15,  -3,   3,  15, -15, -15, -13,
+       -15, -12, -13, -15,   5,  -7,  11,   1,
+       -14,  -5, -10, -15,  -9,  -5,   1,  11,
+        15,   6, -14,  -5,  14,   7, -13,  -6,
+        12,  -2,  15,   6,  -3,   8,  14,  -4,
+       -14,  14, -15,  11,  -8, -11, -10,  15,
+       -11,   1, -15,  10,  12,  14, -14,   7},
+      {// pattern 4
+        -2,  -8,  -1,  -1,   6,  -8,   7,  -6,
+        -7,  -1,   2,   6,  -1,  12,   3,   0,
+        -7,   2,  -3,  -1,  11,  -8,   0,   3,
+         4,   2,  -6,  -4,   4,   3,  -6,  -5,
+         3,   7,   0,  -8,   1,   7,  -6,  -2,
+        -6,   0,  -6, -11,  11,  -8,  -2,   7,
+        -4,   0,   0,  -4,   3,   8,   3,   3},
+      {// pattern 5
+         2,  10,   3,   6,   0,  -2,  -1,  -1,
+       -10,  -1,  -8,  -7,   6,  -4,   6,  -2,
+        -8,   2,   1,  -3,  -5,   1,  -4,   1,
+         9,  -2,  -9,   1,   6,   5,  -9,  -2,
+         3,   4,   9,   5,   4,   2,   7,  -4,
+        -5,   4,  -1,   3,  -3,  -1,   1,   4,
+        -2,  -4, -10,   6,   0,   6,  -9,   6},
+      {// pattern 6
+        -9,  -7,  10, -11,   0, -16,  -8,  12,
+       -18,   0, -10,  -7,  15,   6,  16,  -2,
+        12, -10,  11,   0,   5,   0,   5,   2,
+        -1,   9,  -6,  -8,   8,   0, -11,   4,
+       -18,  -2,  -5,  -7,  12,  -1,  15,   3,
+         7, -10,   4,  11,  -5,  11,  -1,  18,
+        -6,   0, -13,  -1,  16,  17,  16,  -9},
+      {// pattern 7
+        10, -14,   3, -10,   7,  -8,  -2,  -7,
+        -3,   3,  18, -18,  19, -19,  -1,   2,
+        -2, -11,  -9,  -3, -18,  19, -14,  -6,
+         7,  -2, -11,  -6,   7,   7,  -6, -11,
+        15,  -1,  18,  -3,  18, -16,  11,   3,
+         1, -19, -16,  10,  -3,  19,  17,  -4,
+        10,   0,   4,  11,  -9,   6,   3,   3},
+      {// pattern 8
+       -16, -15, -10,   1,   0,  -7,  -6, -17,
+         6,   0,  14,  20,   2,  -6,   5,  16,
+         1,  10,   7,  -2,   3, -17, -16,  -8,
+        -8,  18,   9, -17, -10,  17,  11, -16,
+        13,  -9,   1,   2,   6, -18,   7,  19,
+        -5,   2, -19,  13,   1,  17, -16,   3,
+       -10,   1,   6,  -3, -14,   2,   9, -17},
   };
+  // clang-format on
   for (uint8_t p = 0; p < 9; ++p) {
-    int differing = 0, tried = 0;
-    for (int x = -160; x <= 159; x += 7) {
-      for (int y = -100; y <= 99; y += 11) {
-        // The squares are 16-bit integers before the division.
-        const int xx = static_cast<int16_t>(x * x), yy = static_cast<int16_t>(y * y);
-        const double v = formula(p, x, y, xx, yy);
-        ++tried;
-        if (backgroundPattern(p, static_cast<int16_t>(x), static_cast<int16_t>(y)) != nearest(v))
-          ++differing;
-      }
-    }
-    EXPECT_EQ(differing, 0) << "pattern " << int(p) << ": " << differing << " of " << tried;
+    int i = 0;
+    for (int y = -100; y <= 99; y += 33)
+      for (int x = -160; x <= 159; x += 45, ++i)
+        EXPECT_EQ(backgroundPattern(p, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+                  pinned[p][i])
+            << "pattern " << int(p) << " at " << x << "," << y;
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "gfxcore/filenames.h"
+#include "gfxcore/typeahead.h"
 #include "machine.h"
 #include "platform/pc.h"
 

@@ -71,10 +71,12 @@ PATH="$scratch/shim:$PATH" launch "$launcher" "$scratch/case3" || status=$?
 [ "$(cat "$scratch/shim/count")" -gt 3 ] || fault "a failing copy: the shim was not used"
 grep -qF "$scratch/case3/$name" "$scratch/err" || fault "a failing copy: the message does not name the directory: $(cat "$scratch/err")"
 [ -z "$(ls -A "$scratch/case3")" ] || fault "a failing copy left: $(ls -A "$scratch/case3")"
-# A directory left by a run that was killed half way is not taken for the game directory.
-mkdir "$scratch/case3/.$name-new.stale"
-: >"$scratch/case3/.$name-new.stale/part"
+# A directory left by a run that was killed half way is not taken for the game
+# directory, and is removed.
+mkdir "$scratch/case3/.$name-new.stAle1"
+: >"$scratch/case3/.$name-new.stAle1/part"
 launch "$launcher" "$scratch/case3" || fault "the run after the failed one failed: $(cat "$scratch/err")"
 check_game_dir "$scratch/case3/$name" "$prefix"
+[ "$(ls -A "$scratch/case3")" = "$name" ] || fault "the killed run's directory stayed: $(ls -A "$scratch/case3")"
 
 finish

@@ -369,6 +369,50 @@ TEST_F(GridEditor, StartMovesOnlyToEmptyCellsAndRestoresTheOldStartCell) {
   EXPECT_EQ(minimapAt(23, 15), kStartMinimapColour);
 }
 
+// A file may hold a start outside the grid (1, 0 here: the cell above the top row).
+// It gets no marker, and moving the start reads and clears no cell outside: the
+// square where that cell would lie, on the grid's frame, is never painted.
+TEST_F(GridEditor, AStartOutsideTheGridHasNoMarkerAndStartReadsNoCellOutside) {
+  LevelHeader h;
+  CellGrid g;
+  showcaseLevel(h, g);
+  h.startX = 1;
+  h.startY = 0;
+  writeLevel(6, h, g);
+  EditState state = LevelChecked;
+  startScript();
+  leave();
+  EXPECT_EQ(runEditor(6, state), -1);
+  expectGridShown(h, g);
+  const auto outsideSquare = [] {
+    std::vector<uint8_t> square;
+    const ScreenPoint c = cellCorner(1, 0);
+    for (int16_t i = 0; i < kTileSize; ++i)
+      for (int16_t j = 0; j < kTileSize; ++j)
+        square.push_back(px(static_cast<int16_t>(c.x + i), static_cast<int16_t>(c.y + j)));
+    return square;
+  };
+  const std::vector<uint8_t> frame = outsideSquare();
+  EXPECT_FALSE(cellShows(1, 0, kStartMarkerTile));
+  EXPECT_FALSE(cellIsEmpty(1, 0));
+
+  startScript();
+  pickTool(ToolStart);
+  clickCell(10, 10);
+  save();
+  leave();
+  EXPECT_EQ(runEditor(6, state), -1);
+  EXPECT_EQ(outsideSquare(), frame);
+  EXPECT_TRUE(cellShows(10, 10, kStartMarkerTile));
+  LevelHeader saved;
+  CellGrid cells;
+  readLevel(6, saved, cells);
+  EXPECT_EQ(saved.startX, 10);
+  EXPECT_EQ(saved.startY, 10);
+  EXPECT_EQ(saved.flags, h.flags);
+  EXPECT_TRUE(std::equal(cells.cells, cells.cells + kGridCells, g.cells));
+}
+
 TEST_F(GridEditor, ThePaletteStripStopsAtBothEnds) {
   struct Case {
     int backFrames, forwardFrames;

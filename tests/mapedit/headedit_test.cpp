@@ -101,6 +101,21 @@ TEST_F(HeaderEditor, StepBoxesStepByOneAndWrapInEightBits) {
   EXPECT_EQ(px(239, 33 + 14 * 4), 55);
 }
 
+// The press that opened the screen may still be down over a step box: it steps
+// nothing until the button has been seen up, and the next press steps once.
+TEST_F(HeaderEditor, ThePressThatOpenedTheScreenStepsNothing) {
+  mouseAt(0, kStepUpX, rowY(2), kLeftButtonAlone);  // held over "point.needed"'s up half
+  t_ = 300;
+  mouseAt(t_, kStepUpX, rowY(2), 0);
+  t_ += 50;
+  click(kStepUpX, rowY(2));
+  save();
+  exitAndRun();
+  LevelHeader h = fixtureHeader();
+  h.pointNeeded = static_cast<uint8_t>(h.pointNeeded + 1);
+  EXPECT_EQ(testsupport::readFile(levelFileName(kLevel)), fileWithHeader(h));
+}
+
 TEST_F(HeaderEditor, HeldStepBoxesRepeatEvery100MsAndHeldValueBoxesEveryFrame) {
   hold(kStepUpX, rowY(0), 1050);
   hold(kStepDownX, rowY(2), 525);

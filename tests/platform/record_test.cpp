@@ -4,7 +4,9 @@
 // same steps: the same observations, the same picture, the same exit code.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -388,6 +390,49 @@ TEST_F(RecordedRun, ARecordThatFailsPartWayFailsTheRun) {
   ASSERT_EQ(g_seen.size(), 2u);
   EXPECT_EQ(g_seen[1], "menu key 13 @100.000000");
   EXPECT_EQ(testsupport::readFile("end.raw").size(), 64768u);
+}
+
+// A file-size limit passed while recording is said once and fails the run (1 in
+// place of 0), with no process killed by SIGXFSZ: the record keeps its whole lines
+// and no half one, and the snapshot at exit is refused whole, leaving no part.
+TEST_F(RecordedRun, AFileSizeLimitLeavesWholeLinesAndNoHalfPicture) {
+  std::vector<HostInput> input = {keyAt(100, 0x1C0D)};
+  for (int i = 0; i < 30; ++i) input.push_back(keyAt(900 + 20 * i, 0x1E61));
+  input.push_back(closeAt(2500));
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit small {};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 300;
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(250);
+    WindowOptions options;
+    options.recordPath = "run.txt";
+    options.snapAtExit = "end.raw";
+    StandInWindow host(input, 0.05, 0.02);
+    window::RunOutputs outputs;
+    if (!outputs.prepare("exercise", options, host.clockSeed())) ::_exit(251);
+    const int code = outputs.run(host, exercise);
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::vector<uint8_t> bytes = testsupport::readFile("run.txt");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_LE(text.size(), 300u);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n') << text;
+  EXPECT_NE(text.find("\n100 key Enter\n"), std::string::npos) << text;
+  headless::Script script;
+  std::string error;
+  EXPECT_TRUE(headless::parseScript(text, script, error)) << error;
+  EXPECT_FALSE(std::filesystem::exists("end.raw"));
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(e.path().filename().string().rfind(".end.raw", 0), std::string::npos) << e.path();
 }
 
 // The window's snapshot at exit takes the names wormrun's does.

@@ -76,6 +76,10 @@ TEST(ScriptParse, BadLines) {
       {"10 mouse 0 0 1 4", "unexpected"},
       {"10 snap", "no file name"},
       {"10 snap picture.bmp", ".png or .raw"},
+      {"10 snap /home/me/photo.png", "not a plain relative name"},
+      {"10 snap ../../x.raw", "not a plain relative name"},
+      {"10 snap a/../b.raw", "not a plain relative name"},
+      {"10 snap a/..", ".png or .raw"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> ev;

@@ -2,6 +2,7 @@
 #include "playfixture.h"
 
 #include "gfxcore/programframe.h"
+#include "platform/headless.h"
 #include "play/playfield.h"
 #include "play/worldpicture.h"
 
@@ -120,6 +121,29 @@ int wormCells(const PlayState& state) {
   int n = 0;
   for (uint8_t v : state.grid.cells) n += (v >= 1 && v <= 199) ? 1 : 0;
   return n;
+}
+
+void LevelTest::start(const LevelHeader& h, const CellGrid& g, uint8_t levelNumber,
+                      const PlayFiles& files) {
+  dir.writeLevel(levelNumber, h, g);
+  pc::headless::typeKey(charKey(' '));
+  setUpLevel(3, levelNumber, score, files, state);
+}
+
+bool LevelTest::tick(uint16_t key) {
+  if (key != 0) pc::headless::typeKey(key);
+  return tickOnce(state, score);
+}
+
+int LevelTest::runUntilEnd(int limit) {
+  for (int i = 1; i <= limit; ++i)
+    if (tick()) return i;
+  return 0;
+}
+
+PlayResult LevelTest::finish(uint8_t levelNumber, const PlayFiles& files) {
+  level = levelNumber;
+  return endAttempt(state, level, score, files);
 }
 
 }  // namespace playfixture

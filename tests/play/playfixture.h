@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 
 #include "play/levelfile.h"
+#include "play/playlevel.h"
 #include "play/playstate.h"
 #include "tests/support/gamemachine.h"
 #include "tests/support/testsupport.h"
@@ -81,5 +84,30 @@ bool tickOnce(PlayState& state, uint16_t& score);
 
 // Cells of the grid that hold a worm (1..199).
 int wormCells(const PlayState& state);
+
+// A gtest fixture for one attempt at a level, tick by tick: the fixture's data
+// files in a scratch directory, a fresh machine, the level's state and the score.
+class LevelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.writeData(world); }
+
+  // Writes level n and runs its set-up (a waiting key drops the set-up's pauses).
+  void start(const LevelHeader& h, const CellGrid& g, uint8_t levelNumber = 1,
+             const PlayFiles& files = kTestFiles);
+  // Types key (if any) and runs one tick; true when the attempt ended.
+  bool tick(uint16_t key = 0);
+  // Runs ticks with no key until the attempt ends or limit ticks have passed: the
+  // tick it ended on, or 0.
+  int runUntilEnd(int limit);
+  // Ends the attempt as the level loop does, for level levelNumber.
+  PlayResult finish(uint8_t levelNumber = 1, const PlayFiles& files = kTestFiles);
+
+  World world;
+  Directory dir;
+  Machine machine;
+  PlayState state;
+  uint16_t score = 0;
+  uint8_t level = 1;
+};
 
 }  // namespace playfixture

@@ -26,41 +26,8 @@ uint8_t minimapAt(int x, int y) {
   return getPixel(static_cast<int16_t>(261 + x), static_cast<int16_t>(154 + y), display);
 }
 
-class Loop : public ::testing::Test {
- protected:
-  void SetUp() override { dir.writeData(world); }
-
-  // Writes level n and runs its set-up (a waiting key drops the pauses).
-  void start(const LevelHeader& h, const CellGrid& g, uint8_t levelNumber = 1,
-             const PlayFiles& files = kTestFiles) {
-    dir.writeLevel(levelNumber, h, g);
-    typeKey(pf::charKey(' '));
-    setUpLevel(3, levelNumber, score, files, state);
-  }
-  // Types key (if any) and runs one tick; true when the attempt ended.
-  bool tick(uint16_t key = 0) {
-    if (key != 0) typeKey(key);
-    return pf::tickOnce(state, score);
-  }
-  // Runs ticks with no key until the attempt ends or limit ticks have passed.
-  int runUntilEnd(int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      if (tick()) return i;
-    }
-    return 0;
-  }
-  PlayResult finish(uint8_t levelNumber = 1, const PlayFiles& files = kTestFiles) {
-    level = levelNumber;
-    return endAttempt(state, level, score, files);
-  }
-
-  pf::World world;
-  pf::Directory dir;
-  pf::Machine machine;
-  PlayState state;
-  uint16_t score = 0;
-  uint8_t level = 1;
-};
+// One attempt at a level, tick by tick.
+class Loop : public pf::LevelTest {};
 
 TEST_F(Loop, SteeringTurnsButIgnoresReversal) {
   struct Case {

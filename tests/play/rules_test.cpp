@@ -21,23 +21,8 @@ using pc::headless::typeKey;
 
 namespace {
 
-class Rules : public ::testing::Test {
+class Rules : public pf::LevelTest {
  protected:
-  void SetUp() override { dir.writeData(world); }
-
-  void start(const LevelHeader& h, const CellGrid& g) {
-    dir.writeLevel(1, h, g);
-    typeKey(pf::charKey(' '));  // a waiting key drops the set-up's pauses
-    setUpLevel(3, 1, score, kTestFiles, state);
-  }
-  bool tick(uint16_t key = 0) {
-    if (key != 0) typeKey(key);
-    return pf::tickOnce(state, score);
-  }
-  PlayResult finish() {
-    uint8_t level = 1;
-    return endAttempt(state, level, score, kTestFiles);
-  }
   // The five-digit number that drawNumber5 last put at (x, y) on the display.
   static int shownNumber(int x, int y) {
     int value = 0;
@@ -50,12 +35,6 @@ class Rules : public ::testing::Test {
     }
     return value;
   }
-
-  pf::World world;
-  pf::Directory dir;
-  pf::Machine machine;
-  PlayState state;
-  uint16_t score = 0;
 };
 
 TEST_F(Rules, DeathTakesTheFruitBackBeforeThePenalty) {

@@ -20,10 +20,10 @@ namespace story {
 inline constexpr uint8_t kFrameColour = 77;  // every pixel of the fixture's temp.tmp
 inline constexpr uint8_t kWorldColour = 50;  // every pixel of the fixture's world picture
 
-// The BIOS word of a key as the script names it ("Alt+Up", "Right", "Esc", "a").
-uint16_t key(const std::string& name);
-pc::headless::ScriptEvent keyAt(uint64_t timeMs, const std::string& name);
-pc::headless::ScriptEvent snapAt(uint64_t timeMs, const std::string& file);
+using testsupport::countColour;
+using testsupport::key;
+using testsupport::keyAt;
+using testsupport::snapAt;
 
 // A level closed by walls of code 3, the worm at (10, 10) facing a fruit at (11, 10).
 // With wallAfterFruit the cell (12, 10) is a wall too, so a worm that eats the
@@ -44,14 +44,9 @@ class GameDirectory : public testsupport::ScratchDirectory {
 // A headless machine in graphics mode with an allocated back buffer, the game's
 // speed and a seeded generator; events are the script of the session, which may
 // run for an hour of virtual time.
-class Machine : public testsupport::GameMachine {
- public:
-  explicit Machine(const std::vector<pc::headless::ScriptEvent>& events = {}, uint32_t seed = 1);
-};
+using Machine = testsupport::ScriptedMachine;
 
 // The display as the last snapshot file of that name holds it (the .raw format).
 std::vector<uint8_t> readRaw(const std::string& file);
-
-int countColour(const uint8_t* pixels, uint8_t colour, int x1, int y1, int x2, int y2);
 
 }  // namespace story

@@ -46,8 +46,8 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
   // Level 1 first kills the worm: it runs left into the border. A key ends the
   // remark, and the retry is completed like the other levels.
   lines.emplace_back(40000, "key Left");
-  lines.emplace_back(51000, "snap " + (work / "remark1.raw").string());
-  lines.emplace_back(54000, "snap " + (work / "remark2.raw").string());
+  lines.emplace_back(51000, "snap remark1.raw");
+  lines.emplace_back(54000, "snap remark2.raw");
   lines.emplace_back(55000, "key a");
   std::vector<int> route = {1, 2, 3, 4, 0};
   for (int n = 6; n <= 39; ++n) route.push_back(n);
@@ -59,12 +59,9 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
     if (level == 39) endingStarts = t;
     t += 30000;
   }
-  lines.emplace_back(secretStarts - 1000,
-                     std::string("snap ").append((work / "level4.raw").string()));
-  lines.emplace_back(secretStarts + 2500,
-                     std::string("snap ").append((work / "secret.raw").string()));
-  lines.emplace_back(endingStarts + 4000,
-                     std::string("snap ").append((work / "ending.raw").string()));
+  lines.emplace_back(secretStarts - 1000, "snap level4.raw");
+  lines.emplace_back(secretStarts + 2500, "snap secret.raw");
+  lines.emplace_back(endingStarts + 4000, "snap ending.raw");
   lines.emplace_back(endingStarts + 40000, "key Esc");
   std::stable_sort(lines.begin(), lines.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -75,7 +72,8 @@ TEST(WholeCampaign, runsFromTheWelcomeScreenThroughTheSecretLevelToTheEndingAndE
     out << script.str();
   }
   const fs::path log = work / "log.txt";
-  std::string command = "'";
+  // The script's snapshots land in wormrun's own directory: the work directory.
+  std::string command = "cd '" + work.string() + "' && '";
   command += wormrun.string();
   command += "' wormgame --dir '" + game.string() + "' --script '" + (work / "route.txt").string() +
              "' --seed 7 --max-ms 2000000 > '" + log.string() + "' 2>&1";

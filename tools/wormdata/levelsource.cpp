@@ -245,28 +245,15 @@ std::string formatLevelSource(const Level& level) {
 }
 
 std::vector<uint8_t> encodeLevel(const Level& level) {
-  const LevelHeader& h = level.header;
-  std::vector<uint8_t> bytes(kLevelFileBytes);
-  const uint8_t header[8] = {h.world,      h.pointNumber, h.pointNeeded, h.pointAdd,
-                             h.wormLength, h.startX,      h.startY,      h.flags};
-  std::copy(header, header + 8, bytes.begin());
-  std::copy(level.grid.cells, level.grid.cells + kGridWidth * kGridHeight, bytes.begin() + 8);
-  return bytes;
+  const LevelFileBytes bytes = encodeLevelFile(level.header, level.grid);
+  return {bytes.begin(), bytes.end()};
 }
 
 bool decodeLevel(const std::vector<uint8_t>& bytes, Level& level) {
   if (bytes.size() < static_cast<size_t>(kLevelFileBytes)) return false;
-  LevelHeader& h = level.header;
-  h.world = bytes[0];
-  h.pointNumber = bytes[1];
-  h.pointNeeded = bytes[2];
-  h.pointAdd = bytes[3];
-  h.wormLength = bytes[4];
-  h.startX = bytes[5];
-  h.startY = bytes[6];
-  h.flags = bytes[7];
-  for (int i = 0; i < kGridWidth * kGridHeight; ++i)
-    level.grid.cells[i] = bytes[static_cast<size_t>(8 + i)];
+  LevelFileBytes file{};
+  std::copy(bytes.begin(), bytes.begin() + kLevelFileBytes, file.begin());
+  decodeLevelFile(file, level.header, level.grid);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Levels in their text form and as the 1908-byte level file: the one place in
-// the tools that knows the level's byte layout and its source syntax.
+// the tools that knows the level's source syntax. The byte layout is the level
+// file's own (play/levelfile.h).
 //
 // Source syntax: header keys (world, pointNumber, pointNeeded, pointAdd,
 // wormLength, start X Y, flags NAMES..., legend S CODE), then "map" and exactly
@@ -36,7 +37,7 @@ bool readLevelSource(const std::string& path, Level& level, std::string& error);
 // map with "?" for codes without a symbol, and one cell line for each of them.
 std::string formatLevelSource(const Level& level);
 
-// The file layout: 8 header bytes, then the cells column by column.
+// The level file's bytes, through encodeLevelFile and decodeLevelFile.
 std::vector<uint8_t> encodeLevel(const Level& level);
 // Decodes the first 1908 bytes; returns false when there are fewer.
 bool decodeLevel(const std::vector<uint8_t>& bytes, Level& level);

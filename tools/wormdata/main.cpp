@@ -16,10 +16,12 @@
 #include "tools/wormdata/fontsheet.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
+#include "tools/wormdata/glyphdistance.h"
 #include "tools/wormdata/icon.h"
-#include "tools/wormdata/levelcheck.h"
 #include "tools/wormdata/levelsource.h"
+#include "tools/wormdata/menucontrast.h"
 #include "tools/wormdata/palettesource.h"
+#include "tools/wormdata/playability.h"
 #include "tools/wormdata/render.h"
 #include "tools/wormdata/sourcetext.h"
 #include "tools/wormdata/worldsource.h"
@@ -59,6 +61,10 @@ constexpr Command kCommands[] = {
      "--palette", "--scale"},
     {"font-sheet", "--data DIR OUT.png [--scale N]", "the font as every screen draws it", 1, 0,
      "--data", "--scale"},
+    {"glyph-distance", "--data DIR [OUT.png] [--scale N]",
+     "how far apart the glyphs look on the help screen", 0, 1, "--data", "--scale"},
+    {"menu-contrast", "--data DIR [OUT.png] [--scale N]",
+     "how the menu's entries stand out from its patterns", 0, 1, "--data", "--scale"},
     {"icon", "WORLD PAL SIZE OUT.png [TILES]", "world tiles -> square icon", 4, 1, "", ""},
 };
 
@@ -180,7 +186,7 @@ int runLevelCheck(const std::string& file, const std::string& dataDir, bool secr
     return refuse(error);
   if (!decodeLevel(bytes, level)) return refuse(file + ": shorter than 1908 bytes");
   CheckReport report;
-  const bool ok = checkLevel(level, {dataDir, secretRoute}, report);
+  const bool ok = checkPlayable(level, {dataDir, secretRoute}, report);
   for (const std::string& note : report.notes) std::printf("%s: %s\n", file.c_str(), note.c_str());
   for (const std::string& fault : report.faults)
     std::fprintf(stderr, "%s: %s\n", file.c_str(), fault.c_str());
@@ -296,5 +302,13 @@ int main(int argc, char** argv) {
   if (name == "render-picture")
     return renderWith(renderPicture(args[0], options.palette, args[1], scale ? scale : 2, error),
                       error);
+  if (name == "menu-contrast")
+    return renderWith(
+        runMenuContrast(options.data, args.empty() ? "" : args[0], scale ? scale : 2, error),
+        error);
+  if (name == "glyph-distance")
+    return renderWith(
+        runGlyphDistance(options.data, args.empty() ? "" : args[0], scale ? scale : 4, error),
+        error);
   return renderWith(renderFontSheet(options.data, args[0], scale ? scale : 2, error), error);
 }

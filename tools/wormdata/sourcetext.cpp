@@ -1,8 +1,6 @@
 // Shared helpers of the data tools: lines, numbers, messages and whole-file reads and writes.
 #include "tools/wormdata/sourcetext.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/filesizesignal.h"
+#include "platform/hostfile.h"
 
 namespace wormdata {
 
@@ -28,19 +26,11 @@ bool readRegular(const std::string& path, size_t limit, std::vector<uint8_t>& by
     if (notRegular) *notRegular = irregular;
     return false;
   };
-  const auto kindOf = [](const struct stat& st) {
-    return std::string(S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file");
-  };
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return refuse(std::string("cannot open (") + std::strerror(errno) + ")", false);
-  if (!S_ISREG(st.st_mode)) return refuse(kindOf(st), true);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return refuse(std::string("cannot open (") + std::strerror(errno) + ")", false);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return refuse(kindOf(st), true);
-  }
+  pc::hostfile::OpenFault opened;
+  const int fd = pc::hostfile::openRegular(path, opened);
+  if (fd < 0 && opened.notRegular)
+    return refuse(opened.directory ? "is a directory" : "is not a regular file", true);
+  if (fd < 0) return refuse(std::string("cannot open (") + std::strerror(opened.err) + ")", false);
   bytes.clear();
   if (longer) *longer = false;
   const size_t wanted = longer ? limit + 1 : limit;
@@ -97,65 +87,24 @@ bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& 
   return readRegular(path, limit, bytes, nullptr, error, notRegular);
 }
 
-namespace {
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-  const pc::FileSizeSignalIgnored quiet;
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A sync the file system cannot do (EINVAL) or need not do (read-only) is no failure.
-bool synced(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
-
-}  // namespace
-
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error) {
-  const auto fault = [&](const char* what, int err) {
-    error = path + ": " + what + " (" + std::strerror(err) + ")";
-    return false;
-  };
-  // The temporary file lies beside the target, so that the rename stays inside
-  // one file system; a name already taken (by a run that was killed) is skipped.
-  const std::string stem = path + ".part" + std::to_string(static_cast<long>(::getpid()));
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = attempt == 0 ? stem : stem + "." + std::to_string(attempt);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  pc::hostfile::WriteFault fault;
+  if (pc::hostfile::replaceWhole(path, bytes, pc::hostfile::SpecialTarget::WriteThrough, fault))
+    return true;
+  using pc::hostfile::Stage;
+  const char* what = "cannot create the output";
+  switch (fault.stage) {
+    case Stage::Target:
+    case Stage::Rename: what = "cannot replace the output"; break;
+    case Stage::Write:
+    case Stage::Sync: what = "cannot write the output"; break;
+    case Stage::DirectorySync: what = "cannot sync the directory of the output"; break;
+    default: break;
   }
-  if (fd < 0) return fault("cannot create the output", errno);
-  const auto abandon = [&](const char* what) {
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(temp.c_str());
-    return fault(what, err);
-  };
-  if (!writeAll(fd, bytes.data(), bytes.size())) return abandon("cannot write the output");
-  if (!synced(fd)) return abandon("cannot write the output");
-  const int closing = fd;
-  fd = -1;  // closed even when close reports a failure
-  if (::close(closing) != 0) return abandon("cannot write the output");
-  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace the output");
-  // The rename is lasting only once the directory is synced. A directory that may
-  // be written but not read cannot be opened for it, and stays unsynced.
-  const std::string dir = directoryOf(path).empty() ? "." : directoryOf(path);
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    const bool dirSynced = synced(dirFd);
-    const int err = errno;
-    ::close(dirFd);
-    if (!dirSynced) return fault("cannot sync the directory of the output", err);
-  }
-  return true;
+  error = path + ": " + what;
+  if (fault.err != 0) error += std::string(" (") + std::strerror(fault.err) + ")";
+  return false;
 }
 
 std::vector<std::string> splitWords(const std::string& text) {

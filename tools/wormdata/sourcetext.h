@@ -37,10 +37,10 @@ int lastLineOf(const std::vector<SourceLine>& lines);
 bool readFileBytes(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
                    std::string& error, bool* notRegular = nullptr);
 
-// Writes bytes to path through a temporary file beside it: written, synced, then
-// renamed over path, and the directory synced, so that path holds the old file
-// or the new one whole. On any failure the temporary file is removed and error
-// says "FILE: fault".
+// Writes bytes to path as the host-file writer replaces a file (platform/hostfile.h):
+// path holds the old file or the new one whole, through a link the link's target,
+// with the old file's mode and group; a device or pipe in its place is written to.
+// On any failure the temporary file is removed and error says "FILE: fault".
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes,
                          std::string& error);
 

@@ -48,7 +48,8 @@ std::string help(const std::vector<Program>& programs) {
          "                        TIME snap FILE.png|FILE.raw; TIME in virtual ms, or +MS\n"
          "                        after the line before; # starts a comment\n"
          "  --seed N              the random seed, 0 to 4294967295 (default 1)\n"
-         "  --max-ms MS           stop the run at MS virtual ms (default 600000)\n"
+         "  --max-ms MS           stop the run at MS virtual ms (default 600000, at most\n"
+         "                        86400000: 24 hours)\n"
          "  --snap-at-exit FILE   write the last picture to FILE (.png or .raw)\n"
          "  --help                show this help and exit\n"
          "  --version             show the version and exit\n"
@@ -198,7 +199,7 @@ int main(int argc, const char* const* argv, const std::vector<Program>& programs
     // recorded run of any length replays to its end.
     if (!maxMsGiven && !options.script.empty()) {
       const uint64_t last = options.script.back().timeMs;
-      options.maxMs = std::min(last + options.maxMs, pc::headless::kLatestEventMs);
+      options.maxMs = last + options.maxMs;
     }
   }
   std::fflush(stdout);

@@ -1,0 +1,297 @@
+// The browser backend: the stand-in PC in a web page. It owns the wall clock
+// (the page's performance clock), waits that go back to the browser's event loop
+// until their deadline or the next input, the page's keys and pointer as BIOS
+// keystrokes and mouse driver state, and the picture in the canvas.
+//
+// Waits: the program's stack is kept aside (Emscripten's Asyncify) while the
+// page runs, so the tab spends nothing while the program waits. The first part
+// of a wait is a timer, which the browser may fire a little late; the last
+// kFineWaitMs are yields to the event loop without a timer, which wake as soon
+// as the browser lets them. Presentation follows the window's rule: only when the
+// picture changed, at most about 70 times a second.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "platform/pckeys.h"
+#include "platform/script.h"
+#include "platform/web.h"
+#include "platform/web_canvas.h"
+#include "platform/web_imports.h"
+#include "platform/window_record.h"
+
+namespace pc::web {
+
+namespace {
+
+constexpr int kWidth = window::kPictureWidth;
+constexpr int kHeight = window::kPictureHeight;
+constexpr double kPresentIntervalMs = 1000.0 / 70.0;
+// The part of a wait left to yields rather than a timer.
+constexpr double kFineWaitMs = 2.0;
+// How long one idle poll gives back to the browser, at most; any input ends it.
+constexpr double kIdleMs = 10.0;
+// A click shorter than the programs' polling would be missed; every press lasts
+// at least this long, as in the window.
+constexpr double kMinPressMs = 30.0;
+
+bool pushToBios(uint16_t keyWord) { return window::hostKey(keyWord); }
+
+class WebBackend final : public backend::Backend {
+ public:
+  WebBackend(bool hidePointer, WindowOptions::Scaling scaling)
+      : start_(emscripten_get_now()), hidePointer_(hidePointer), picture_(scaling) {
+    keys_.push = pushToBios;
+  }
+
+  double nowMs() override { return emscripten_get_now() - start_; }
+
+  uint32_t clockSeed() override {
+    return static_cast<uint32_t>(std::time(nullptr)) ^
+           static_cast<uint32_t>(emscripten_get_now() * 1000.0);
+  }
+
+  void modeChanged(uint8_t /*mode*/) override { forceFull_ = true; }
+
+  void pumpEvents() override { pump(true); }
+
+  void pumpInput() override {
+    if (worm_web_events_waiting() != 0 || keys_.heldWord != 0 || pressHeld()) {
+      pump(false);
+    }
+  }
+
+  void sleepUntil(double deadlineMs) override {
+    for (;;) {
+      const double now = nowMs();
+      if (now >= deadlineMs) return;
+      double wake = deadlineMs;
+      if (presentHeld_) wake = std::min(wake, nextPresentMs_);
+      if (wake - now > kFineWaitMs) {
+        worm_web_wait(wake - now - kFineWaitMs);
+        pump(true);
+      } else {
+        while (nowMs() < wake) worm_web_yield();
+        if (presentHeld_ || nowMs() < deadlineMs) pump(true);
+      }
+    }
+  }
+
+  void idle() override {
+    const double now = nowMs();
+    present(now);
+    double wake = now + kIdleMs;
+    if (presentHeld_) wake = std::min(wake, nextPresentMs_);
+    if (keys_.heldWord != 0) wake = std::min(wake, keys_.nextRepeatMs);
+    for (int b = 0; b < 3; ++b)
+      if (pressedUntilMs_[b] > now) wake = std::min(wake, pressedUntilMs_[b]);
+    if (wake > now) worm_web_wait(wake - now);
+  }
+
+ private:
+  bool pressHeld() const {
+    const double now = emscripten_get_now() - start_;
+    for (double until : pressedUntilMs_)
+      if (until > now) return true;
+    return false;
+  }
+
+  void pump(bool presentNow) {
+    const double now = nowMs();
+    int nums[kWebEventNumbers] = {};
+    char text[40] = {};
+    for (int kind; (kind = worm_web_next_event(nums, text, sizeof text)) != 0;) {
+      switch (kind) {
+        case 1: {
+          const keys::KeyEvent e = keyEvent(text, nums[0], nums[1]);
+          if (keys_.keyDown(e, now) == keys::KeyAction::ToggleFullScreen) {
+            worm_web_toggle_fullscreen();
+          } else if (nums[1] != 0) {
+            const char typed[2] = {static_cast<char>(nums[1]), 0};
+            keys_.text(typed, now);
+          }
+          break;
+        }
+        case 2: keys_.keyUp(keyEvent(text, nums[0], 0), now); break;
+        case 3: pointerAt(nums[0], nums[1]); break;
+        case 4:
+          buttonsSeen_ = true;
+          for (int b = 0; b < 3; ++b)
+            if (nums[0] == (1 << b)) pressedUntilMs_[b] = now + kMinPressMs;
+          break;
+        case 5: keys_.releaseAll(); break;
+        default: break;
+      }
+    }
+    keys_.settle(now);
+    keys_.repeat(now);
+    if (pointerKnown_ || buttonsSeen_) {
+      uint16_t x = 0, y = 0, buttons = 0;
+      backend::mouseState(x, y, buttons);
+      if (pointerKnown_) {
+        x = pointerX_;
+        y = pointerY_;
+      }
+      auto held = static_cast<uint16_t>(worm_web_buttons() & 7);
+      for (int b = 0; b < 3; ++b)
+        if (now < pressedUntilMs_[b]) held = static_cast<uint16_t>(held | (1 << b));
+      window::hostMouse(x, y, held);
+    }
+    if (presentNow) present(now);
+  }
+
+  static keys::KeyEvent keyEvent(const char* code, int modifiers, int typed) {
+    keys::KeyEvent e;
+    e.key = keys::keyOfCode(code);
+    e.leftAlt = (modifiers & 1) != 0;
+    e.ctrl = (modifiers & 2) != 0;
+    e.shift = (modifiers & 4) != 0;
+    e.repeat = (modifiers & 8) != 0;
+    if (typed >= 'a' && typed <= 'z') e.letter = static_cast<char>(typed);
+    if (typed >= 'A' && typed <= 'Z') e.letter = static_cast<char>(typed - 'A' + 'a');
+    return e;
+  }
+
+  // The canvas is the picture rectangle; the driver reports x doubled in mode 13h.
+  void pointerAt(int x, int y) {
+    const int w = picture_.width(), h = picture_.height();
+    if (w <= 0 || h <= 0) return;
+    const int px =
+        std::clamp(static_cast<int>(static_cast<int64_t>(x) * kWidth / w), 0, kWidth - 1);
+    const int py =
+        std::clamp(static_cast<int>(static_cast<int64_t>(y) * kHeight / h), 0, kHeight - 1);
+    pointerX_ = static_cast<uint16_t>(px * 2);
+    pointerY_ = static_cast<uint16_t>(py);
+    pointerKnown_ = true;
+    const bool inside = x >= 0 && y >= 0 && x < w && y < h;
+    const bool hide = hidePointer_ && inside;
+    if (hide != pointerHidden_) {
+      pointerHidden_ = hide;
+      worm_web_pointer_hidden(hide ? 1 : 0);
+    }
+  }
+
+  void present(double now) {
+    const bool black = backend::mode() != kModeGraphics;
+    if (!forceFull_ && !picture_.changed(backend::displayBytes(), backend::dacVersion(), black)) {
+      presentHeld_ = false;
+      return;
+    }
+    if (now < nextPresentMs_) {
+      presentHeld_ = true;
+      return;
+    }
+    presentHeld_ = false;
+    picture_.show(backend::displayBytes(), backend::dacTable(), backend::dacVersion(), black,
+                  forceFull_);
+    forceFull_ = false;
+    nextPresentMs_ = now + kPresentIntervalMs;
+  }
+
+  double start_;
+  bool hidePointer_;
+  bool pointerHidden_ = false;
+  CanvasPicture picture_;
+  keys::KeyTranslator keys_;
+  bool pointerKnown_ = false;
+  uint16_t pointerX_ = 0, pointerY_ = 0;
+  bool buttonsSeen_ = false;
+  double pressedUntilMs_[3] = {0, 0, 0};
+  bool forceFull_ = true;
+  bool presentHeld_ = false;
+  double nextPresentMs_ = 0;
+};
+
+bool readWhole(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Runs the script at scriptPath headless, as wormrun does, and shows the picture it
+// ends on (display memory through the colour table, whatever the mode).
+int replay(ProgramEntry entry, const std::string& scriptPath, bool seedGiven, uint32_t seed) {
+  std::string text, error;
+  headless::Script script;
+  if (!readWhole(scriptPath, text)) {
+    std::fprintf(stderr, "replay: cannot read %s\n", scriptPath.c_str());
+    return kUsageExit;
+  }
+  if (!headless::parseScript(text, script, error)) {
+    std::fprintf(stderr, "replay: %s: %s\n", scriptPath.c_str(), error.c_str());
+    return kUsageExit;
+  }
+  headless::Options options;
+  options.script = script.events;
+  options.seed = seedGiven ? seed : script.hasSeed ? script.seed : 1;
+  // As wormrun: the limit counts from the last line of the script.
+  if (!script.events.empty()) options.maxMs += script.events.back().timeMs;
+  options.snapAtExit = "/tmp/replay-end.raw";
+  const headless::Result result = headless::run(entry, options);
+  std::string raw;
+  if (!readWhole(options.snapAtExit, raw) || raw.size() != 64000 + 768) {
+    std::fprintf(stderr, "replay: no picture at the end\n");
+    return result.exitCode != 0 ? result.exitCode : 1;
+  }
+  CanvasPicture picture(WindowOptions::Scaling::Sharp);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(raw.data());
+  picture.show(bytes, bytes + 64000, 1, false, true);
+  std::printf("replay: exit %d at %.0f ms\n", result.exitCode, result.endMs);
+  std::fflush(stdout);
+  return result.exitCode;
+}
+
+}  // namespace
+
+}  // namespace pc::web
+
+namespace pc {
+
+int webMain(int argc, const char* const* argv, const char* name, ProgramEntry entry,
+            bool hidePointer) {
+  std::string replayPath;
+  WindowOptions options;
+  bool seedGiven = false;
+  uint32_t seed = 0;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string_view option = argv[i];
+    if (option == "--record") {
+      options.recordPath = argv[i + 1];
+    } else if (option == "--replay") {
+      replayPath = argv[i + 1];
+    } else if (option == "--seed") {
+      seedGiven = true;
+      seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+    } else if (option == "--scaling") {
+      if (std::string_view(argv[i + 1]) == "nearest")
+        options.scaling = WindowOptions::Scaling::Nearest;
+    }
+  }
+  int code = 0;
+  if (!replayPath.empty()) {
+    code = web::replay(entry, replayPath, seedGiven, seed);
+  } else {
+    web::WebBackend backend(hidePointer, options.scaling);
+    window::RunOutputs outputs;
+    code = outputs.prepare(name, options, backend.clockSeed()) ? outputs.run(backend, entry) : 1;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  worm_web_ended(code);
+  return code;
+}
+
+}  // namespace pc

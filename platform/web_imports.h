@@ -1,0 +1,41 @@
+// What the page's script (web_page.js) gives the browser backend. Private to it.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The next host event the page queued, or 0 when none waits. nums receives
+// kWebEventNumbers numbers, text (textSize bytes) a name or a typed character:
+//   1 key down: text the key's KeyboardEvent.code, nums[0] modifiers (1 left Alt,
+//     2 Ctrl, 4 Shift, 8 host repeat), nums[1] the character it types (0 for none)
+//   2 key up: text the code, nums[0] modifiers
+//   3 pointer at nums[0], nums[1]: canvas pixels from its top left (outside the
+//     canvas too: the position is held to its edge)
+//   4 button pressed: nums[0] its bit (1 left, 2 right, 4 middle)
+//   5 the page lost the keyboard (nothing is held any more)
+int worm_web_next_event(int* nums, char* text, int textSize);
+// Whether an event waits (cheap, for every input poll).
+int worm_web_events_waiting();
+// The buttons held now, a bit each as above.
+int worm_web_buttons();
+// Returns to the browser for up to ms milliseconds; an input event ends the wait
+// early. Asynchronous: the program's stack is kept while the page runs.
+void worm_web_wait(double ms);
+// Returns to the browser once, as briefly as it allows (no timer's clamp).
+void worm_web_yield();
+// The canvas's size in its pixels: the largest 4:3 rectangle of its frame, in
+// device pixels. The page resizes the canvas to it when the frame changed.
+void worm_web_canvas_size(int* width, int* height);
+// Puts the rectangle x, y, w, h of an RGBA image of width x height pixels into
+// the canvas, at the same place.
+void worm_web_put(const uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// Hides or shows the host pointer over the canvas.
+void worm_web_pointer_hidden(int hidden);
+// Full screen on or off.
+void worm_web_toggle_fullscreen();
+// The program ended with this exit code.
+void worm_web_ended(int code);
+}
+
+inline constexpr int kWebEventNumbers = 4;

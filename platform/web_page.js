@@ -1,0 +1,206 @@
+// The browser backend's side in the page (an Emscripten JavaScript library): the
+// canvas, the page's key and pointer events queued for the program, waits that
+// give the browser back its event loop, full screen and the end of the program.
+// The page names its canvas as Module.canvas and its frame (the element the
+// picture is letterboxed in) as Module.wormFrame before the program starts.
+
+mergeInto(LibraryManager.library, {
+  $WormPage__postset: 'WormPage.init();',
+  $WormPage: {
+    queue: [],
+    buttons: 0,
+    wake: null,
+    width: 0,
+    height: 0,
+    channel: null,
+    yielded: null,
+
+    init: function() {
+      if (typeof window === 'undefined') return;
+      addOnPreMain(function() { WormPage.listen(); });
+    },
+
+    // Ends a wait at once: input arrived.
+    wakeUp: function() {
+      var wake = WormPage.wake;
+      WormPage.wake = null;
+      if (wake) wake();
+    },
+
+    push: function(event) {
+      WormPage.queue.push(event);
+      WormPage.wakeUp();
+    },
+
+    // The modifiers as the program's events carry them.
+    modifiers: function(e) {
+      // Only the left Alt is Alt: the right one is AltGr on many layouts.
+      var leftAlt = e.altKey && !e.getModifierState('AltGraph') &&
+                    (e.code !== 'AltRight');
+      return (leftAlt ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.shiftKey ? 4 : 0) |
+             (e.repeat ? 8 : 0);
+    },
+
+    // Keys the browser keeps for itself even while the game has the keyboard.
+    browserKeeps: function(e) {
+      return e.code === 'F5' || e.code === 'F11' || e.code === 'F12' ||
+             ((e.ctrlKey || e.metaKey) && !e.altKey && e.code !== 'ControlLeft' &&
+              e.code !== 'ControlRight' && /^Key[RWTLNQ]$/.test(e.code));
+    },
+
+    // Whether the game has the keyboard: nothing else on the page has the focus.
+    focused: function() {
+      var active = document.activeElement;
+      return !active || active === document.body || active === Module.canvas ||
+             active === Module.wormFrame;
+    },
+
+    listen: function() {
+      var canvas = Module.canvas;
+      window.addEventListener('keydown', function(e) {
+        if (!WormPage.focused()) return;
+        var typed = e.key.length === 1 ? e.key.charCodeAt(0) : 0;
+        if (typed >= 0x80) typed = 0;
+        WormPage.push([1, e.code, WormPage.modifiers(e), typed]);
+        if (!WormPage.browserKeeps(e)) e.preventDefault();
+      });
+      window.addEventListener('keyup', function(e) {
+        if (!WormPage.focused()) return;
+        WormPage.push([2, e.code, WormPage.modifiers(e), 0]);
+        if (!WormPage.browserKeeps(e)) e.preventDefault();
+      });
+      window.addEventListener('blur', function() { WormPage.push([5, '', 0, 0]); });
+      var at = function(e) {
+        var r = canvas.getBoundingClientRect();
+        if (r.width <= 0 || r.height <= 0) return;
+        // Canvas pixels from its top left; outside it the program holds the
+        // position to the edge.
+        var x = Math.floor((e.clientX - r.left) * canvas.width / r.width);
+        var y = Math.floor((e.clientY - r.top) * canvas.height / r.height);
+        WormPage.push([3, '', x, y]);
+      };
+      var bit = function(e) { return e.button === 0 ? 1 : e.button === 2 ? 2 : e.button === 1 ? 4 : 0; };
+      document.addEventListener('mousemove', at);
+      canvas.addEventListener('mousedown', function(e) {
+        at(e);
+        WormPage.buttons |= bit(e);
+        WormPage.push([4, '', bit(e), 0]);
+        canvas.focus();
+        e.preventDefault();
+      });
+      document.addEventListener('mouseup', function(e) {
+        WormPage.buttons &= ~bit(e);
+        at(e);
+      });
+      canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+      window.addEventListener('resize', function() { WormPage.wakeUp(); });
+      document.addEventListener('fullscreenchange', function() { WormPage.wakeUp(); });
+      canvas.focus();
+    },
+
+    // The largest 4:3 rectangle of the frame, in device pixels.
+    fit: function() {
+      var frame = Module.wormFrame || Module.canvas.parentElement;
+      var ratio = window.devicePixelRatio || 1;
+      var fw = frame.clientWidth, fh = frame.clientHeight;
+      var w = fw, h = fh;
+      if (w * 3 > h * 4) w = Math.floor(h * 4 / 3); else h = Math.floor(w * 3 / 4);
+      var dw = Math.round(w * ratio), dh = Math.round(h * ratio);
+      var canvas = Module.canvas;
+      if (canvas.width !== dw || canvas.height !== dh) {
+        canvas.width = dw;
+        canvas.height = dh;
+      }
+      canvas.style.width = (dw / ratio) + 'px';
+      canvas.style.height = (dh / ratio) + 'px';
+      canvas.style.left = Math.floor((fw - dw / ratio) / 2) + 'px';
+      canvas.style.top = Math.floor((fh - dh / ratio) / 2) + 'px';
+      WormPage.width = dw;
+      WormPage.height = dh;
+    },
+  },
+
+  worm_web_next_event__deps: ['$WormPage'],
+  worm_web_next_event: function(nums, text, textSize) {
+    var e = WormPage.queue.shift();
+    if (!e) return 0;
+    HEAP32[nums >> 2] = e[2];
+    HEAP32[(nums >> 2) + 1] = e[3];
+    stringToUTF8(e[1], text, textSize);
+    return e[0];
+  },
+
+  worm_web_events_waiting__deps: ['$WormPage'],
+  worm_web_events_waiting: function() { return WormPage.queue.length; },
+
+  worm_web_buttons__deps: ['$WormPage'],
+  worm_web_buttons: function() { return WormPage.buttons; },
+
+  worm_web_wait__deps: ['$WormPage'],
+  worm_web_wait: function(ms) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (WormPage.queue.length) {
+        setTimeout(wakeUp, 0);
+        return;
+      }
+      var timer = 0;
+      var done = function() {
+        if (timer) clearTimeout(timer);
+        timer = 0;
+        if (WormPage.wake === done) WormPage.wake = null;
+        wakeUp();
+      };
+      WormPage.wake = done;
+      timer = setTimeout(function() {
+        timer = 0;
+        done();
+      }, Math.max(0, ms));
+    });
+  },
+
+  worm_web_yield__deps: ['$WormPage'],
+  worm_web_yield: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      // A message to itself comes back at the next turn of the event loop, without
+      // the clamp the browser puts on nested timers.
+      if (!WormPage.channel) {
+        WormPage.channel = new MessageChannel();
+        WormPage.channel.port1.onmessage = function() {
+          var next = WormPage.yielded;
+          WormPage.yielded = null;
+          if (next) next();
+        };
+      }
+      WormPage.yielded = wakeUp;
+      WormPage.channel.port2.postMessage(0);
+    });
+  },
+
+  worm_web_canvas_size__deps: ['$WormPage'],
+  worm_web_canvas_size: function(width, height) {
+    WormPage.fit();
+    HEAP32[width >> 2] = WormPage.width;
+    HEAP32[height >> 2] = WormPage.height;
+  },
+
+  worm_web_put: function(rgba, width, height, x, y, w, h) {
+    if (w <= 0 || h <= 0) return;
+    var ctx = Module.wormContext;
+    if (!ctx) ctx = Module.wormContext = Module.canvas.getContext('2d', {alpha: false});
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    ctx.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+    if (Module.wormPresented) Module.wormPresented();
+  },
+
+  worm_web_pointer_hidden: function(hidden) {
+    Module.canvas.style.cursor = hidden ? 'none' : '';
+  },
+
+  worm_web_toggle_fullscreen: function() {
+    if (Module.wormToggleFullScreen) Module.wormToggleFullScreen();
+  },
+
+  worm_web_ended: function(code) {
+    if (Module.wormEnded) Module.wormEnded(code);
+  },
+});

@@ -1,0 +1,2 @@
+// The library of the layer test's small project.
+#include "part/part.h"

@@ -1,0 +1,2 @@
+// A header of the layer test's small project.
+#pragma once

@@ -63,7 +63,8 @@ std::vector<Frame> framesOfRun(const std::string& program, const std::string& re
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   for (const auto& entry : fs::directory_iterator(WORM_DATA_DIR))
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / "data" / entry.path().filename());
+    if (entry.is_regular_file())
+      fs::copy_file(entry.path(), dir / "data" / entry.path().filename());
   // The record's lines at their (absolute) times, and the snapshots among them.
   std::string script;
   std::vector<std::pair<int, std::string>> events;
@@ -90,8 +91,8 @@ std::vector<Frame> framesOfRun(const std::string& program, const std::string& re
   }
   const std::string command = std::string("'") + WORMRUN_PATH + "' " + program + " --dir '" +
                               (dir / "data").string() + "' --script '" +
-                              (dir / "script.txt").string() + "' > '" +
-                              (dir / "out.txt").string() + "' 2>&1";
+                              (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() +
+                              "' 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_EQ(status, 0) << readText(dir / "out.txt");
   std::vector<Frame> frames;
@@ -130,7 +131,8 @@ std::vector<Frame> madeUpFrames() {
         }
         break;
       case 1:  // a few colours
-        for (int k = 0; k < 1 + step % 4; ++k) f.dac[rng() % 768] = static_cast<uint8_t>(rng() % 64);
+        for (int k = 0; k < 1 + step % 4; ++k)
+          f.dac[rng() % 768] = static_cast<uint8_t>(rng() % 64);
         break;
       case 2:  // single pixels in rows and columns far apart, and a colour
         for (int k = 0; k < 30; ++k) f.pixels[rng() % kPixels] = static_cast<uint8_t>(rng());
@@ -219,7 +221,8 @@ int showFrames() {
     for (int y = 0; y < height && g_fault.empty(); ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
       for (int x = 0; x < width; ++x) {
-        const uint32_t got = row[x] & 0xFFFFFFU, expected = want[static_cast<size_t>(y * width + x)];
+        const uint32_t got = row[x] & 0xFFFFFFU,
+                       expected = want[static_cast<size_t>(y * width + x)];
         if (got != expected) {
           char what[160];
           std::snprintf(what, sizeof what,

@@ -5,8 +5,14 @@
 // alternating windows of SIDE_MS (default 4000) ms, SIDE_ROUNDS (default 5) of
 // each. The ratio is the program's CPU over the floor's, summed over the rounds;
 // the rounds' own ratios show the spread, the load average how busy the machine was.
+// Beside them, what a process that only sleeps as often as the program waits
+// costs on this machine: the part of the program's figure no presentation or
+// wait of the window backend can take away.
 #include "bench/platform/sidebyside.h"
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,8 +124,38 @@ bool startEditor(Subject& s, bool moving) {
 struct Comparison {
   const char* name;
   const char* what;
+  double waitMs;  // how often the program waits, in the state measured
   std::function<bool(Subject&)> start;
 };
+
+// The CPU share of a child that does nothing but sleep to a deadline every
+// periodMs for runMs, with the window backend's timer slack.
+double bareSleepShare(double periodMs, double runMs) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long step = static_cast<long>(periodMs * 1.0e6);
+    for (double slept = 0; slept < runMs; slept += periodMs) {
+      t.tv_nsec += step;
+      while (t.tv_nsec >= 1000000000L) {
+        t.tv_nsec -= 1000000000L;
+        ++t.tv_sec;
+      }
+      while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) != 0) {
+      }
+    }
+    pauseMs(200);  // measured from outside before it ends
+    _exit(0);
+  }
+  pauseMs(100);
+  const double w = monotonicMs(), cpu = cpuMsOf(pid);
+  pauseMs(runMs - 200);
+  const double share = 100.0 * (cpuMsOf(pid) - cpu) / (monotonicMs() - w);
+  waitpid(pid, nullptr, 0);
+  return share;
+}
 
 int compare(const Comparison& c) {
   const double roundMs = envOr("SIDE_MS", 4000), rounds = envOr("SIDE_ROUNDS", 5);
@@ -158,24 +194,26 @@ int compare(const Comparison& c) {
     std::fprintf(stderr, "side %s: a program ended early\n", c.name);
     return 1;
   }
+  const double bare = bareSleepShare(c.waitMs, roundMs);
   std::sort(ratios.begin(), ratios.end());
   const double subjectShare = 100.0 * subjectMs / wallSubject;
   const double floorShare = 100.0 * floorMs / wallFloor;
   std::printf(
-      "side %s: %s %.2f %% of a core, the floor %.2f %%: ratio %.2f (rounds %.2f to %.2f), load "
-      "%.1f to %.1f\n",
+      "side %s: %s %.2f %% of a core, the floor %.2f %%: ratio %.2f (rounds %.2f to %.2f); "
+      "bare sleeps every %.0f ms %.2f %%; load %.1f to %.1f\n",
       c.name, c.what, subjectShare, floorShare, subjectShare / floorShare, ratios.front(),
-      ratios.back(), load0, loadAverage());
+      ratios.back(), c.waitMs, bare, load0, loadAverage());
   std::fflush(stdout);
   return 0;
 }
 
 const Comparison kComparisons[] = {
-    {"play", "wormtest playing level 1", [](Subject& s) { return startWormtest(s, true); }},
-    {"menu", "wormtest's main menu at rest", [](Subject& s) { return startWormtest(s, false); }},
-    {"editor-moving", "the grid editor, pointer moving",
+    {"play", "wormtest playing level 1", 96, [](Subject& s) { return startWormtest(s, true); }},
+    {"menu", "wormtest's main menu at rest", 12,
+     [](Subject& s) { return startWormtest(s, false); }},
+    {"editor-moving", "the grid editor, pointer moving", 5,
      [](Subject& s) { return startEditor(s, true); }},
-    {"editor-resting", "the grid editor, pointer still",
+    {"editor-resting", "the grid editor, pointer still", 5,
      [](Subject& s) { return startEditor(s, false); }},
 };
 

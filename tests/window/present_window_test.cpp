@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -79,7 +80,7 @@ std::vector<Frame> framesOfRun(const std::string& program, const std::string& re
   for (int t = fromMs, n = 0; t < last; t += stepMs, ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "f%05d.raw", n);
-    events.emplace_back(t, std::to_string(t) + " snap " + (dir / name).string());
+    events.emplace_back(t, std::to_string(t) + " snap " + name);
   }
   events.emplace_back(last + 1000, std::to_string(last + 1000) + " quit");
   std::stable_sort(events.begin(), events.end(),
@@ -89,10 +90,9 @@ std::vector<Frame> framesOfRun(const std::string& program, const std::string& re
     std::ofstream out(dir / "script.txt");
     out << script;
   }
-  const std::string command = std::string("'") + WORMRUN_PATH + "' " + program + " --dir '" +
-                              (dir / "data").string() + "' --script '" +
-                              (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() +
-                              "' 2>&1";
+  // Snapshots are named relative to wormrun's directory.
+  const std::string command = "cd '" + dir.string() + "' && '" + WORMRUN_PATH + "' " + program +
+                              " --dir data --script script.txt > out.txt 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_EQ(status, 0) << readText(dir / "out.txt");
   std::vector<Frame> frames;
@@ -247,6 +247,8 @@ struct Size {
   WindowOptions::Scaling rule;
   const char* name;
 };
+
+void PrintTo(const Size& s, std::ostream* os) { *os << s.name; }
 
 class PartialPresentation : public ::testing::TestWithParam<Size> {
  protected:

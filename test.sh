@@ -1,39 +1,100 @@
 #!/usr/bin/env bash
-# Sets everything up on a Debian machine, builds with every warning an error, runs
-# the static checks and the format check, and runs every test: the sanitizer
-# build's first, then the release build's (with the window tests under an X server),
-# then the browser build's (in headless chromium); each fuzz target runs for a few
-# seconds before.
+# Sets everything up on a Debian machine and runs the project's whole check, as a
+# list of steps (below): it makes sure an X server can be started, builds with
+# every warning an error, runs the static checks, the format check, every fuzz
+# target for a few seconds and every test: the sanitizer build's, the release
+# build's, with the window tests each under an X server of its own, and the
+# browser build's (in headless chromium). Each step's time is printed. The run
+# fails when any step fails, and when a window or browser test did not run (for
+# them a skip is no pass). Jobs: nproc (OMP_NUM_THREADS=N caps it).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 worm_install_packages
 
-xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  for n in $(seq 90 110); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    break
-  done
-fi
+jobs=$(nproc)
+logs=build/test-logs
+mkdir -p "$logs"
 
-worm_build release -DWORM_WERROR=ON
-worm_build sanitize -DWORM_WERROR=ON
-worm_web_packages
-worm_build web
-status=0
-scripts/check-static.sh build/release || status=1
-scripts/check-format.sh || status=1
-# Every fuzz target briefly (about a minute in all), when clang is there to build them.
-if command -v clang++ >/dev/null 2>&1; then scripts/run-fuzz.sh 4 || status=1; fi
-ASAN_OPTIONS=detect_leaks=1 ctest --preset sanitize -j "$(nproc)" --label-exclude window || status=1
-ctest --preset release -j "$(nproc)" || status=1
+# ---- The steps --------------------------------------------------------------------
+
+# Without an X server the window tests cannot run: the run ends here.
+x_server() { tests/support/with-xserver.sh xdpyinfo >/dev/null; }
+build_release() { worm_build release -DWORM_WERROR=ON; }
+build_sanitize() { worm_build sanitize -DWORM_WERROR=ON; }
+build_web() {
+  worm_web_packages
+  worm_build web
+}
+static_check() { scripts/check-static.sh build/release; }
+format_check() { scripts/check-format.sh; }
+# Every fuzz target briefly, side by side, when clang is there to build them.
+fuzz() { if command -v clang++ >/dev/null 2>&1; then scripts/run-fuzz.sh 4; fi; }
+# ctest_all_ran NAME PATTERN ARGS...: runs ctest with ARGS, its log in
+# build/test-logs/ctest-NAME.log; it fails too when a test whose name matches
+# PATTERN (a window or browser test) did not run: such a test never skips to green.
+ctest_all_ran() {
+  local log="$logs/ctest-$1.log" pattern="$2"
+  shift 2
+  ctest "$@" 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  local skipped
+  skipped=$(sed -n '/The following tests did not run/,/^$/p' "$log" | grep -E "^\s+[0-9]+ - ($pattern)" || true)
+  if [ -n "$skipped" ]; then
+    printf 'test.sh: these tests did not run, which fails the run:\n%s\n' "$skipped" >&2
+    return 1
+  fi
+  return "$status"
+}
+sanitize_tests() {
+  ASAN_OPTIONS=detect_leaks=1 ctest_all_ran sanitize 'window\.' --preset sanitize -j "$jobs" \
+    --label-exclude window
+}
+release_tests() { ctest_all_ran release 'window\.' --preset release -j "$jobs"; }
 # The site in headless chromium.
-ctest --preset web || status=1
+web_tests() { ctest_all_ran web '.' --preset web; }
+
+# ---- Running them -----------------------------------------------------------------
+
+status=0
+times=()
+# run_step NAME: runs the step function NAME, prints its time; a failure fails the run.
+run_step() {
+  local start=$EPOCHREALTIME result=ok
+  "$1" || { result=FAILED; status=1; }
+  times+=("$(printf '%-16s %6.1f s  %s' "$1" "$(bc <<<"$EPOCHREALTIME - $start")" "$result")")
+}
+# side_by_side NAME...: runs the steps at once, each with its output in its log,
+# shown when it has ended.
+side_by_side() {
+  local name pids=()
+  for name in "$@"; do
+    (run_step "$name" >"$logs/$name.log" 2>&1; printf '%s\n' "${times[-1]}" >"$logs/$name.time"
+     [[ ${times[-1]} == *ok ]]) &
+    pids+=($!)
+  done
+  local i
+  for i in "${!pids[@]}"; do
+    name=${@:i+1:1}
+    wait "${pids[i]}" || status=1
+    echo "==== $name"
+    cat "$logs/$name.log"
+    times+=("$(cat "$logs/$name.time")")
+  done
+}
+
+run_step x_server
+if [ $status -ne 0 ]; then
+  echo "test.sh: no X server could be started (Xvfb); the window tests cannot run" >&2
+  exit 1
+fi
+run_step build_release
+run_step build_sanitize
+run_step build_web
+side_by_side static_check format_check fuzz sanitize_tests
+run_step release_tests
+run_step web_tests
+
+echo "==== test.sh: the steps' times"
+printf '  %s\n' "${times[@]}"
 exit $status

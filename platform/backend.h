@@ -106,7 +106,7 @@ const uint8_t* displayBytes();  // the first 64000 bytes of display memory
 const uint8_t* dacTable();      // 768 bytes: red, green, blue per entry, 0..63
 uint8_t mode();                 // the mode last set (3 at start)
 // The picture as the screen shows it: 320 x 200 x RGB (192000 bytes), each 6-bit
-// component scaled to 8 bits as (c << 2) | (c >> 4). Independent of the mode.
+// component widened by widenDacComponent (vga.h). Independent of the mode.
 void renderRgb(uint8_t* out);
 // Counts every change of the DAC and every mode set (cheap change test).
 uint64_t dacVersion();

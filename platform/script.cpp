@@ -18,15 +18,9 @@ namespace {
 std::string quoted(const std::string& token) { return quotedWord(token, '"'); }
 
 bool parseNumber(const std::string& text, uint64_t max, uint64_t& value) {
-  if (text.empty() || text.size() > 19) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
-  value = v;
-  return true;
+  const std::optional<uint64_t> v = parseInt(text, 0, max);
+  if (v) value = *v;
+  return v.has_value();
 }
 
 // Scan codes of the US keyboard for the printable characters (unshifted and shifted).

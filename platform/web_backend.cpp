@@ -10,6 +10,7 @@
 // as the browser lets them. Presentation follows the window's rule: only when the
 // picture changed, at most about 70 times a second.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -63,7 +64,10 @@ class WebBackend final : public backend::Backend {
            static_cast<uint32_t>(emscripten_get_now() * 1000.0);
   }
 
-  void modeChanged(uint8_t /*mode*/) override { forceFull_ = true; }
+  void modeChanged(uint8_t /*mode*/) override {
+    forceFull_ = true;
+    worm_web_display_at(backend::displayBytes());
+  }
 
   void pumpEvents() override { pump(true); }
 
@@ -272,6 +276,8 @@ int webMain(int argc, const char* const* argv, const char* name, ProgramEntry en
       options.recordPath = argv[i + 1];
     } else if (option == "--replay") {
       replayPath = argv[i + 1];
+    } else if (option == "--snap-at-exit") {
+      options.snapAtExit = argv[i + 1];
     } else if (option == "--seed") {
       seedGiven = true;
       seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
@@ -280,6 +286,9 @@ int webMain(int argc, const char* const* argv, const char* name, ProgramEntry en
         options.scaling = WindowOptions::Scaling::Nearest;
     }
   }
+  // Emscripten's file system starts with a mask that takes every permission from
+  // new files (so a level made once could not be saved again); a shell's usual.
+  ::umask(022);
   int code = 0;
   if (!replayPath.empty()) {
     code = web::replay(entry, replayPath, seedGiven, seed);

@@ -34,6 +34,9 @@ void worm_web_put(const uint8_t* rgba, int width, int height, int x, int y, int 
 void worm_web_pointer_hidden(int hidden);
 // Full screen on or off.
 void worm_web_toggle_fullscreen();
+// Where display memory lies (its first 64000 bytes are the picture), for the
+// page's tests to read the picture as the program drew it.
+void worm_web_display_at(const uint8_t* video);
 // The program ended with this exit code.
 void worm_web_ended(int code);
 }

@@ -200,6 +200,10 @@ mergeInto(LibraryManager.library, {
     if (Module.wormToggleFullScreen) Module.wormToggleFullScreen();
   },
 
+  worm_web_display_at: function(video) {
+    Module.wormDisplay = function() { return HEAPU8.slice(video, video + 64000); };
+  },
+
   worm_web_ended: function(code) {
     if (Module.wormEnded) Module.wormEnded(code);
   },

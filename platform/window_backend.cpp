@@ -500,8 +500,8 @@ class WindowBackend final : public backend::Backend {
   }
 
   // The colour table in the target's pixel format, made anew when the DAC, the
-  // mode or the format changed: 6-bit components widened so that 0 stays 0 and 63
-  // becomes 255, (c << 2) | (c >> 4). Outside mode 13h the screen is black.
+  // mode or the format changed, each component widened as the snapshots widen
+  // it. Outside mode 13h the screen is black.
   void mapColours(const SDL_PixelFormat* format) {
     const uint64_t version = backend::dacVersion();
     if (version == coloursVersion_ && format->format == coloursFormat_) return;
@@ -509,8 +509,7 @@ class WindowBackend final : public backend::Backend {
     const bool graphics = backend::mode() == kModeGraphics;
     for (int i = 0; i < 256; ++i) {
       auto widen = [&](int c) {
-        return graphics ? static_cast<uint8_t>((dac[i * 3 + c] << 2) | (dac[i * 3 + c] >> 4))
-                        : uint8_t{0};
+        return graphics ? pc::widenDacComponent(dac[i * 3 + c]) : uint8_t{0};
       };
       colours_[i] = SDL_MapRGB(format, widen(0), widen(1), widen(2));
     }

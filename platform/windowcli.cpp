@@ -1,11 +1,11 @@
 // The command line of the window programs: options, usage, help and version.
 #include "platform/windowcli.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "platform/cmdline.h"
 #include "platform/snapshot.h"
 #include "platform/version.h"
 
@@ -19,13 +19,9 @@ bool parseSize(std::string_view text, int& width, int& height) {
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
   auto number = [](std::string_view part, int& out) {
-    if (part.empty()) return false;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (ec != std::errc{} || end != part.data() + part.size()) return false;
-    if (value < 1 || value > kLargestWindowSide) return false;
-    out = value;
-    return true;
+    const std::optional<uint64_t> value = parseInt(part, 1, kLargestWindowSide);
+    if (value) out = static_cast<int>(*value);
+    return value.has_value();
   };
   int w = 0, h = 0;
   if (!number(text.substr(0, x), w) || !number(text.substr(x + 1), h)) return false;

@@ -1,29 +1,26 @@
 // The window programs open the window their command line asks for: --window
 // WIDTHxHEIGHT a window of that size, --fullscreen one covering the screen. Each
 // is then closed as a window manager would, which ends it with exit code 0.
-// Skips when no X server can be reached.
+// Each runs under the test program's own X server.
 // gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/support/programwindow.h"
 #include "tests/support/xwindow.h"
 
 namespace {
@@ -34,50 +31,14 @@ using testsupport::waitFor;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
+using testsupport::Program;
+using testsupport::readText;
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// A program started in its own directory.
+std::unique_ptr<Program> startIn(const std::string& path, const std::vector<std::string>& args,
+                                 const fs::path& errPath) {
+  return std::make_unique<Program>(path, args, fs::path(path).parent_path(), errPath);
 }
-
-// A program started in its directory, killed at the end if it is still running.
-struct Program {
-  pid_t pid = -1;
-  std::optional<int> exitCode;
-
-  Program(const std::string& path, const std::vector<std::string>& args, const fs::path& errPath) {
-    pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(fs::path(path).parent_path().c_str()) != 0) ::_exit(126);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (err >= 0) ::dup2(err, 2);
-      std::vector<std::string> words{path};
-      words.insert(words.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
-      ::execv(path.c_str(), argv.data());
-      ::_exit(127);
-    }
-  }
-  ~Program() {
-    if (pid > 0 && !exitCode) {
-      ::kill(pid, SIGKILL);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-    }
-  }
-  bool ended() {
-    if (exitCode) return true;
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) != pid) return false;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return true;
-  }
-};
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
@@ -116,7 +77,7 @@ std::optional<Geometry> waitForWindow(Display* d, Program& program, const std::s
   std::optional<Geometry> g;
   waitFor(
       [&] {
-        if (program.ended()) return true;
+        if (!program.running()) return true;
         if (window == 0) window = testsupport::findWindowByName(d, DefaultRootWindow(d), name);
         if (window != 0) g = geometryOf(d, window);
         return g && g->viewable && g->width == width && g->height == height &&
@@ -137,10 +98,10 @@ std::string describe(const std::optional<Geometry>& g) {
 bool closeAndWait(Display* d, Program& program, Window window) {
   return waitFor(
       [&] {
-        if (program.ended()) return true;
+        if (!program.running()) return true;
         sendClose(d, window);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return program.ended();
+        return !program.running();
       },
       10000);
 }
@@ -150,10 +111,11 @@ class XFixture {
  protected:
   void connect() {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr)
-      GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
-    XSetErrorHandler(ignoreXError);
-    if (!fs::exists(fs::path(WORM_DATA_DIR) / "temp.gly")) GTEST_SKIP() << "game not built";
+    ASSERT_NE(display_, nullptr) << "the test program's X server " << std::getenv("DISPLAY")
+                                 << " does not answer";
+    // A window gone while it is looked at is no reason to end the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    ASSERT_TRUE(fs::exists(fs::path(WORM_DATA_DIR) / "temp.gly")) << "game not built";
   }
   ~XFixture() {
     if (display_ != nullptr) XCloseDisplay(display_);
@@ -176,7 +138,8 @@ TEST_P(WindowOptions, OpensTheWindowAskedFor) {
   const std::string name = fs::path(c.path).filename();
   const fs::path err = fs::temp_directory_path() /
                        ("window_options." + name + "." + std::to_string(::getpid()) + ".err");
-  Program program(c.path, c.args, err);
+  const std::unique_ptr<Program> started = startIn(c.path, c.args, err);
+  Program& program = *started;
   const int width = c.fullScreen ? DisplayWidth(display_, DefaultScreen(display_)) : 640;
   const int height = c.fullScreen ? DisplayHeight(display_, DefaultScreen(display_)) : 480;
   std::optional<std::pair<int, int>> at;
@@ -185,8 +148,8 @@ TEST_P(WindowOptions, OpensTheWindowAskedFor) {
   Window window = 0;
   const std::optional<Geometry> g =
       waitForWindow(display_, program, name, window, width, height, at);
-  ASSERT_FALSE(program.exitCode.has_value())
-      << name << " ended with " << *program.exitCode << ": " << readText(err);
+  ASSERT_FALSE(program.exitCode().has_value())
+      << name << " ended with " << *program.exitCode() << ": " << readText(err);
   ASSERT_NE(window, 0u) << "no window titled " << name;
   ASSERT_TRUE(g.has_value());
   EXPECT_TRUE(g->viewable);
@@ -198,17 +161,17 @@ TEST_P(WindowOptions, OpensTheWindowAskedFor) {
   }
   EXPECT_TRUE(closeAndWait(display_, program, window))
       << name << " did not end when its window was closed";
-  EXPECT_EQ(program.exitCode, 0) << readText(err);
+  EXPECT_EQ(program.exitCode(), 0) << readText(err);
   fs::remove(err);
 }
 
 // Alt+Enter leaves full screen for a window of the default size, with the whole
 // picture in it, and goes back to covering the screen.
 TEST_F(WindowOptionsToggle, AltEnterLeavesAndReentersFullScreen) {
-  if (std::system("xdotool version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
   const fs::path err =
       fs::temp_directory_path() / ("window_options.toggle." + std::to_string(::getpid()) + ".err");
-  Program program(WORMGAME_PATH, {"--fullscreen"}, err);
+  const std::unique_ptr<Program> started = startIn(WORMGAME_PATH, {"--fullscreen"}, err);
+  Program& program = *started;
   const int screenWidth = DisplayWidth(display_, DefaultScreen(display_));
   const int screenHeight = DisplayHeight(display_, DefaultScreen(display_));
   Window window = 0;
@@ -233,7 +196,7 @@ TEST_F(WindowOptionsToggle, AltEnterLeavesAndReentersFullScreen) {
   EXPECT_EQ(g->height, screenHeight) << describe(g);
 
   EXPECT_TRUE(closeAndWait(display_, program, window));
-  EXPECT_EQ(program.exitCode, 0) << readText(err);
+  EXPECT_EQ(program.exitCode(), 0) << readText(err);
   fs::remove(err);
 }
 

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/backend.h"
+#include "platform/vga.h"
 
 namespace testsupport {
 
@@ -137,9 +138,6 @@ std::string describeDifference(const std::vector<uint8_t>& want, const std::vect
   return out.str();
 }
 
-// A DAC component (0 .. 63) as an 8-bit one, as the snapshots scale it.
-uint8_t component8(uint8_t c) { return static_cast<uint8_t>(((c & 63) << 2) | ((c & 63) >> 4)); }
-
 // A 320 x 200 RGB picture as a PNG file; false when it cannot be written.
 bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -165,7 +163,7 @@ bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb) {
 std::vector<uint8_t> rgbOf(const std::vector<uint8_t>& raw) {
   std::vector<uint8_t> rgb(64000 * 3);
   for (int i = 0; i < 64000; ++i)
-    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = component8(raw[64000 + 3 * raw[i] + c]);
+    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = pc::widenDacComponent(raw[64000 + 3 * raw[i] + c]);
   return rgb;
 }
 

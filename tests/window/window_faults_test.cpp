@@ -1,7 +1,7 @@
-// Faults around the window, each with window_probe in a real X server: the server
-// going away under a running program (a private Xvfb of the test's own, killed),
-// a key held while the window loses the focus, and a window minimised, restored
-// and resized in a storm. Skips when no X server (or no Xvfb) is at hand.
+// Faults around the window, each with window_probe in a real X server (the test
+// program's own): the server going away under a running program (a further Xvfb of
+// the test's own, killed), a key held while the window loses the focus, and a
+// window minimised, restored and resized in a storm.
 // gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/xserver.h"
 #include "tests/support/xwindow.h"
 
 namespace {
@@ -153,27 +154,7 @@ class Probe {
 
 // ---- The X server going away ---------------------------------------------------
 
-// A display number of the test's own: the first of 107..109 whose lock file names
-// no live server (Xvfb takes over a stale lock and socket by itself).
-std::string spareDisplay() {
-  for (int n = 107; n <= 109; ++n) {
-    std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
-    long pid = 0;
-    if (!(lock >> pid) || pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-      return ":" + std::to_string(n);
-  }
-  return "";
-}
-
-// What a server killed outright leaves behind on display (":N").
-void removeLeftovers(const std::string& display) {
-  const std::string n = display.substr(1);
-  std::remove(("/tmp/.X" + n + "-lock").c_str());
-  std::remove(("/tmp/.X11-unix/X" + n).c_str());
-}
-
 TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
-  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   // Asleep in a long delay, polling the keyboard, polling the mouse; the server
   // ended politely or killed outright.
   struct Case {
@@ -184,35 +165,21 @@ TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
       {"picture", SIGTERM}, {"keys", SIGKILL}, {"mouse", SIGTERM}, {"picture", SIGKILL}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + (c.signal == SIGKILL ? ", SIGKILL" : ", SIGTERM"));
-    const std::string display = spareDisplay();
-    if (display.empty()) GTEST_SKIP() << "displays :107 to :109 are all taken";
-    Child server;
-    startChild(server, {"Xvfb", display, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-               "/dev/null");
-    Display* probeDisplay = nullptr;
-    waitFor(
-        [&] {
-          probeDisplay = XOpenDisplay(display.c_str());
-          return probeDisplay != nullptr || server.waitExit(0);
-        },
-        10000);
-    ASSERT_NE(probeDisplay, nullptr) << "the private Xvfb on " << display << " did not start";
-    XCloseDisplay(probeDisplay);
+    testsupport::XServer server;
+    std::string why;
+    ASSERT_TRUE(server.start(why, "640x480x24")) << why;
+    const std::string display = server.display();
 
     Probe probe(display);
-    std::string why;
     ASSERT_TRUE(probe.start(c.mode, why)) << why;
-    pauseMs(300);
-    ::kill(server.pid, c.signal);
     const auto killed = Clock::now();
+    server.stop(c.signal);
     const std::optional<int> code = probe.child.waitExit(5000);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - killed).count();
     ASSERT_TRUE(code.has_value()) << "the probe still runs 5 s after its X server ended";
     EXPECT_EQ(*code, 1);
     EXPECT_LT(ms, 3000);
     EXPECT_NE(probe.errors().find(display), std::string::npos) << probe.errors();
-    server.waitExit(5000);
-    if (c.signal == SIGKILL) removeLeftovers(display);
   }
 }
 
@@ -222,8 +189,8 @@ class WindowFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr)
-      GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    ASSERT_NE(display_, nullptr) << "the test program's X server " << std::getenv("DISPLAY")
+                                 << " does not answer";
     XSetErrorHandler(ignoreXError);
   }
   void TearDown() override {
@@ -249,7 +216,12 @@ class WindowFaults : public ::testing::Test {
     other_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 100, 100, 0, 0, 0);
     XMapWindow(display_, other_);
     XSync(display_, False);
-    pauseMs(100);
+    EXPECT_TRUE(waitFor(
+        [&] {
+          XWindowAttributes a{};
+          return XGetWindowAttributes(display_, other_, &a) != 0 && a.map_state == IsViewable;
+        },
+        3000));
     return other_;
   }
   int keyCount() { return static_cast<int>(probe_.keys().size()); }
@@ -265,20 +237,24 @@ TEST_F(WindowFaults, AKeyHeldWhenTheFocusGoesIsReleased) {
   const Window other = otherWindow();
   focus(window_);
   ASSERT_EQ(testsupport::xdotool("keydown b"), 0);
-  pauseMs(1000);
-  const int whileHeld = keyCount();
-  EXPECT_GE(whileHeld, 3) << "the held key did not repeat";
-  // The key goes up in the other window, out of the probe's sight.
+  // The keystroke, then repeats from 500 ms on.
+  EXPECT_TRUE(waitFor([&] { return keyCount() >= 3; }, 3000)) << "the held key did not repeat";
+  // The key goes up in the other window, out of the probe's sight. That nothing
+  // more arrives can only be seen over time: the repeats under way land within
+  // 200 ms, and 600 ms more would hold six repeats of a key still held.
   focus(other);
-  pauseMs(500);
+  pauseMs(200);
   const int afterFocusLost = keyCount();
-  pauseMs(1000);
+  pauseMs(600);
   EXPECT_EQ(keyCount(), afterFocusLost) << "the key still repeats after the focus went";
   testsupport::xdotool("keyup b");
   focus(window_);
-  pauseMs(300);
-  EXPECT_EQ(keyCount(), afterFocusLost) << "regaining the focus typed something";
-  ASSERT_EQ(testsupport::xdotool("key c Escape"), 0);
+  // Regaining the focus types nothing: the next key typed is the next one read.
+  ASSERT_EQ(testsupport::xdotool("key c"), 0);
+  ASSERT_TRUE(waitFor([&] { return keyCount() > afterFocusLost; }, 3000));
+  EXPECT_EQ(keyCount(), afterFocusLost + 1) << "regaining the focus typed something";
+  EXPECT_EQ(probe_.keys().back(), 'c');
+  ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
   ASSERT_EQ(probe_.child.waitExit(3000), std::optional<int>(0));
   std::vector<int> keys = probe_.keys();
   ASSERT_GE(keys.size(), 3u);
@@ -299,7 +275,6 @@ TEST_F(WindowFaults, MinimisingRestoringAndAResizeStormChangeNothing) {
   // Minimised and restored, the way a window manager does it (and the request).
   testsupport::xdotool("windowminimize " + id);
   testsupport::xdotool("windowunmap --sync " + id);
-  pauseMs(300);
   testsupport::xdotool("windowmap --sync " + id);
   // Sixty sizes in a burst, from one pixel to larger than the screen.
   std::string storm;

@@ -1,7 +1,6 @@
-// The window backend in a real X server: window_probe is started as a child,
-// looked at with XGetImage, closed with WM_DELETE_WINDOW like a window manager
-// would, and typed into with xdotool (XTEST). Every test but the one without a
-// display skips when no X server can be reached.
+// The window backend in a real X server (the test program's own): window_probe is
+// started as a child, looked at with XGetImage, closed with WM_DELETE_WINDOW like a
+// window manager would, and typed into with xdotool (XTEST).
 // gtest first: Xlib defines macros (None, Bool, Status) that clash with its names.
 #include <gtest/gtest.h>
 
@@ -183,8 +182,8 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     display_ = XOpenDisplay(nullptr);
-    if (display_ == nullptr)
-      GTEST_SKIP() << "no X server reachable (DISPLAY not set or not answering)";
+    ASSERT_NE(display_, nullptr) << "the test program's X server " << std::getenv("DISPLAY")
+                                 << " does not answer";
     XSetErrorHandler(countXError);
     char pattern[] = "/tmp/window_test.XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);

@@ -14,6 +14,7 @@
 #include "gfxcore/picture.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
+#include "platform/vga.h"
 #include "tools/wormdata/pngout.h"
 #include "tools/wormdata/sourcetext.h"
 
@@ -318,7 +319,6 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
         rgb[at + 2] = b;
       }
   };
-  auto level = [](uint8_t component) { return static_cast<uint8_t>(component * 255 / 63); };
   for (size_t n = 0; n < cells.size(); ++n) {
     Cell& c = cells[n];
     const int ox = static_cast<int>(n % 2) * (kCellW + kGap);
@@ -333,8 +333,9 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
     for (int x = 0; x < kCellW; ++x)
       for (int y = 0; y < kCellH; ++y) {
         const size_t v = getPixel(i16(x), i16(y), c.pixels.data());
-        put(ox + x, oy + kTitle + y, level(c.palette[3 * v]), level(c.palette[3 * v + 1]),
-            level(c.palette[3 * v + 2]));
+        put(ox + x, oy + kTitle + y, pc::widenDacComponent(c.palette[3 * v]),
+            pc::widenDacComponent(c.palette[3 * v + 1]),
+            pc::widenDacComponent(c.palette[3 * v + 2]));
       }
   }
   return writeRgbPng(outPng, width, height, rgb, error);

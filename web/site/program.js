@@ -16,6 +16,7 @@
   var kGame = '/game';
   var kData = '/game/zrvdata';
   var kRecord = '/record/run.txt';
+  var kRecordEnd = '/record/end.raw';
   // wormgame runs in the game directory, the others in its data directory.
   var usesLevelSet = program !== 'wormgame';
   var directory = usesLevelSet ? kData : kGame;
@@ -41,6 +42,9 @@
     if (code === 0 && !replaying && !recording) {
       location.href = './';
       return;
+    }
+    if (code === 0 && recording) {
+      note('The program ended: the record is complete.', 'info');
     }
     if (code !== 0) {
       showReport((errors.length ? errors.join('\n') : 'The program ended') +
@@ -119,6 +123,9 @@
       kept(to);
     };
     var kept = function(to) {
+      // The program names its files relative to its directory.
+      if (to.charAt(0) !== '/') to = FS.cwd() + '/' + to;
+      to = to.replace(/\/(\.\/)+/g, '/');
       var slash = to.lastIndexOf('/');
       var name = to.slice(slash + 1);
       if (to.slice(0, slash) !== kData || !LevelStore.isEditorFile(name)) return;
@@ -167,7 +174,8 @@
     args.push('--replay', '/tmp/replay.txt');
     if (params.has('seed')) args.push('--seed', params.get('seed'));
   } else if (recording) {
-    args.push('--record', kRecord);
+    // The picture at the end beside it, as --snap-at-exit writes it.
+    args.push('--record', kRecord, '--snap-at-exit', kRecordEnd);
   }
   if (params.get('scaling') === 'nearest') args.push('--scaling', 'nearest');
 

@@ -130,3 +130,47 @@ export async function main(body) {
     if (browser) fs.rmSync(browser.profile, {recursive: true, force: true});
   }
 }
+
+// Where the middle of picture pixel (x, y) of the 320 x 200 picture lies on the page.
+export async function picturePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  return {x: r.left + (2 * x + 1) * r.width / 640, y: r.top + (2 * y + 1) * r.height / 400};
+}
+
+// A click of a real mouse on picture pixel (x, y): 'left' or 'right'.
+export async function clickPicture(page, x, y, button = 'left', thenMs = 250) {
+  const p = await picturePoint(page, x, y);
+  await page.mouse.move(p.x, p.y, {steps: 2});
+  await sleep(60);
+  await page.mouse.down({button});
+  await sleep(60);
+  await page.mouse.up({button});
+  await sleep(thenMs);
+}
+
+// The bytes of a file the running program's directory holds (null when none).
+export async function programFile(page, path) {
+  const bytes = await page.evaluate((p) => {
+    try { return Array.from(Module.FS.readFile(p)); } catch (e) { return null; }
+  }, path);
+  return bytes && Uint8Array.from(bytes);
+}
+
+// Saves the page's downloads to dir.
+export async function downloadsTo(page, dir) {
+  fs.mkdirSync(dir, {recursive: true});
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: dir});
+}
+
+export async function waitForFile(file, timeout = 10000) {
+  const until = Date.now() + timeout;
+  while (!fs.existsSync(file)) {
+    if (Date.now() > until) throw new Error(`${file} did not arrive`);
+    await sleep(50);
+  }
+  await sleep(200);
+}

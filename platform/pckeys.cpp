@@ -334,6 +334,13 @@ void KeyTranslator::emit(uint16_t keyWord, Key key, double /*nowMs*/) {
   if (key == heldKey) heldWord = keyWord;
 }
 
+uint16_t mappedKey(const KeyMap& map, Key key) {
+  uint16_t word = 0;
+  for (const KeyBinding& b : map)
+    if (b.key == key) word = b.keyWord;
+  return word;
+}
+
 KeyAction KeyTranslator::keyDown(const KeyEvent& key, double nowMs) {
   // The host's own repeats are ignored: repeat() makes the PC's.
   if (key.repeat) return KeyAction::Nothing;
@@ -359,6 +366,13 @@ KeyAction KeyTranslator::keyDown(const KeyEvent& key, double nowMs) {
   if (alt && (sc == Key::Enter || sc == Key::NumpadEnter)) {
     heldKey = Key::Unknown;
     return KeyAction::ToggleFullScreen;
+  }
+
+  if (const uint16_t mapped = map.empty() ? 0 : mappedKey(map, sc); mapped != 0) {
+    altCodeActive = false;
+    altCode = 0;
+    emit(mapped, sc, nowMs);
+    return KeyAction::Nothing;
   }
 
   const int digit = keypadDigit(sc);

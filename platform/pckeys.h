@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace pc::keys {
 
@@ -142,12 +143,26 @@ struct KeyEvent {
   char letter = 0;
 };
 
+// One line of the player's key map: the host key at `key` types `keyWord`.
+struct KeyBinding {
+  Key key = Key::Unknown;
+  uint16_t keyWord = 0;
+};
+using KeyMap = std::vector<KeyBinding>;
+
+// The keystroke the map gives the host key at key; 0 when it maps none. The last
+// binding of a key wins.
+uint16_t mappedKey(const KeyMap& map, Key key);
+
 // What a key-down asks of the backend rather than of the keyboard buffer.
 enum class KeyAction { Nothing, ToggleFullScreen };
 
 struct KeyTranslator {
   // Where finished keystrokes go (the BIOS buffer; a full buffer drops them).
   bool (*push)(uint16_t keyWord) = nullptr;
+  // The player's key map: a mapped key types its PC key, with any modifiers,
+  // and repeats it while held.
+  KeyMap map;
 
   // Feed every key-down and key-up, and every typed text (UTF-8) that follows a
   // key-down, with the time it was seen.

@@ -58,6 +58,8 @@ inline constexpr double kIdleMs = 10.0;
 // delay or a retrace read that finds the X connection quiet still asks SDL when
 // it last did longer ago than this.
 inline constexpr double kControllerLookMs = 20.0;
+// How long a frozen program's window waits for host events at a time.
+inline constexpr double kFrozenWaitMs = 100.0;
 
 double monotonicMs() {
   timespec ts{};
@@ -180,6 +182,7 @@ class WindowBackend final : public backend::Backend {
     if (fullScreen_ && !windowManager_) applyFullScreen();
     hidePointer_ = hidePointer;
     keys_.push = pushToBios;
+    keys_.map = options_.keyMap;
     pads_.start(nowMs());
     SDL_StartTextInput();
     // The first frame: black until the program sets a mode and draws.
@@ -202,7 +205,9 @@ class WindowBackend final : public backend::Backend {
     sdlStarted_ = false;
   }
 
-  double nowMs() override { return monotonicMs() - start_; }
+  // The program's clock: the monotonic clock since the start, less the time the
+  // program was frozen.
+  double nowMs() override { return monotonicMs() - start_ - frozenMs_; }
 
   uint32_t clockSeed() override {
     timespec ts{};
@@ -325,7 +330,7 @@ class WindowBackend final : public backend::Backend {
   // deadline, so nothing spins: a program that waits 200 times a second stays cheap.
   void preciseSleepTo(double wakeMs) {
     if (wakeMs <= nowMs()) return;
-    const double abs = start_ + wakeMs;
+    const double abs = start_ + frozenMs_ + wakeMs;
     timespec ts{};
     ts.tv_sec = static_cast<time_t>(abs / 1000.0);
     ts.tv_nsec = static_cast<long>((abs - static_cast<double>(ts.tv_sec) * 1000.0) * 1.0e6);
@@ -352,7 +357,10 @@ class WindowBackend final : public backend::Backend {
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: keys_.releaseAll(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            keys_.releaseAll();
+            if (options_.focusPause) freezeUntilFocus();
+            break;
           case SDL_WINDOWEVENT_LEAVE: showPointer(true); break;
           default: break;
         }
@@ -370,6 +378,53 @@ class WindowBackend final : public backend::Backend {
       case SDL_MOUSEBUTTONUP: pointerAt(e.button.x, e.button.y); break;
       default: pads_.handle(e, now); break;
     }
+  }
+
+  // Holds the program where it is, in the platform call it made, until the
+  // window has the keyboard again or is closed. Its clock stands still meanwhile,
+  // so no delay runs out and no tick passes while the player is away, and a
+  // recorded run sees no time pass. The picture is kept up (an expose is drawn
+  // again at once); the pointer and the controllers are followed as ever, so a
+  // click made meanwhile is seen once the program runs.
+  void freezeUntilFocus() {
+    const double frozeAt = monotonicMs();
+    const double programNow = nowMs();
+    nextPresentMs_ = std::min(nextPresentMs_, programNow);
+    bool frozen = true;
+    while (frozen && !closed_) {
+      if (!waitForEventUntil(nowMs() + kFrozenWaitMs)) continue;
+      SDL_PumpEvents();
+      xlibMayHoldEvents_ = false;
+      SDL_Event e;
+      while (frozen && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == SDL_QUIT) closed_ = true;
+        if (e.type == SDL_WINDOWEVENT) {
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: frozen = false; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
+            default: break;
+          }
+        } else if (e.type == SDL_MOUSEMOTION) {
+          pointerAt(e.motion.x, e.motion.y);
+        } else if (e.type == SDL_MOUSEBUTTONDOWN) {
+          // Held for its shortest press once the program runs again.
+          pointerAt(e.button.x, e.button.y);
+          pressedAt(buttonBit(e.button.button), programNow);
+        } else if (e.type == SDL_MOUSEBUTTONUP) {
+          pointerAt(e.button.x, e.button.y);
+        } else {
+          pads_.handle(e, programNow);
+        }
+        if (closed_) frozen = false;
+      }
+      present(programNow);
+    }
+    frozenMs_ += monotonicMs() - frozeAt;
   }
 
   // A click shorter than the programs' polling (the editor looks every 5 to 10
@@ -603,6 +658,7 @@ class WindowBackend final : public backend::Backend {
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;
+  double frozenMs_ = 0;  // how long the program has been frozen, in all
   bool closed_ = false;
   bool fullScreen_ = false;
   Display* xDisplay_ = nullptr;  // on X: the window's connection, its window and

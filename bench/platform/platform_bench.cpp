@@ -214,9 +214,10 @@ int presentBody() {
   double full = 0, small = 0, fullCpu = 0, smallCpu = 0;
   const int n = 60;
   for (int i = 0; i < n; ++i) {
-    // A colour table change shows the whole picture anew. A delay presents (an
-    // input poll does not); Delay(0) waits for nothing.
-    setColour(static_cast<uint8_t>(i), static_cast<uint8_t>(i % 64), 0, 0);
+    // A change of every colour (a fade's step) shows the whole picture anew. A
+    // delay presents (an input poll does not); Delay(0) waits for nothing.
+    for (int k = 0; k < 256; ++k)
+      setColour(static_cast<uint8_t>(k), static_cast<uint8_t>((i + k) % 64), 0, 0);
     double t = monotonicMs(), c = cpuMs();
     pc::delayMs(0);
     full += monotonicMs() - t;

@@ -7,6 +7,7 @@
 
 #include "platform/pc.h"
 #include "platform/windowcli.h"
+#include "play/levelfile.h"
 #include "wormtest/testplayer.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // The level count as the program will read it at its start, or -1 when the file
 // cannot be read; the program then stops with its run-time error report itself.
 int countInDirectory() {
-  std::ifstream file(pc::hostPathOf("mapedit.dat"), std::ios::binary);
+  std::ifstream file(pc::hostPathOf(kLevelCountFile), std::ios::binary);
   char count = 0;
   if (!file.get(count)) return -1;
   return static_cast<unsigned char>(count);

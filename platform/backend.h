@@ -112,7 +112,15 @@ void renderRgb(uint8_t* out);
 uint64_t dacVersion();
 
 // Puts a keystroke into the BIOS buffer; false (key dropped) when 15 wait already.
+// kPauseKey pauses the keyboard instead: the BIOS then holds the program until
+// the next keystroke, which it drops (and a second Pause, which changes nothing).
 bool pushKey(uint16_t keyWord);
+// The word a backend pushes for the host's Pause key. A PC's Pause key makes no
+// keystroke (its code, 45h after E1h 1Dh, is Num Lock's), so no keystroke is it.
+inline constexpr uint16_t kPauseKey = 0x4500;
+// Whether the keyboard is paused: the backend holds the program, its clock
+// standing still, until it has pushed the next keystroke.
+bool keyboardPaused();
 // The driver's position and buttons as function 3 will report them; x clamped to
 // 0..639, y to 0..199. Buttons: bit 0 left, bit 1 right, bit 2 middle.
 void setMouseState(uint16_t x, uint16_t y, uint16_t buttons);

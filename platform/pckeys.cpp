@@ -7,8 +7,6 @@
 
 namespace pc::keys {
 
-namespace {
-
 bool isModifier(Key key) {
   switch (key) {
     case Key::ShiftLeft:
@@ -26,6 +24,8 @@ bool isModifier(Key key) {
     default: return false;
   }
 }
+
+namespace {
 
 // The keypad's digit keys: their digit, or -1 for the others.
 int keypadDigit(Key key) {
@@ -189,6 +189,7 @@ Key keyOfCode(std::string_view code) {
       {"F11", Key::F11},
       {"F12", Key::F12},
       {"ScrollLock", Key::ScrollLock},
+      {"Pause", Key::Pause},
       {"Insert", Key::Insert},
       {"Home", Key::Home},
       {"PageUp", Key::PageUp},
@@ -346,6 +347,10 @@ KeyAction KeyTranslator::keyDown(const KeyEvent& key, double nowMs) {
   if (key.repeat) return KeyAction::Nothing;
   settle(nowMs);
   const Key sc = key.key;
+  if (sc == Key::Pause) {
+    releaseAll();
+    return KeyAction::Pause;
+  }
   if (isModifier(sc)) {
     if (sc == Key::AltLeft) {
       altCodeActive = false;

@@ -88,6 +88,7 @@ enum class Key : uint16_t {
   F11 = 68,
   F12 = 69,
   ScrollLock = 71,
+  Pause = 72,
   Insert = 73,
   Home = 74,
   PageUp = 75,
@@ -155,7 +156,9 @@ using KeyMap = std::vector<KeyBinding>;
 uint16_t mappedKey(const KeyMap& map, Key key);
 
 // What a key-down asks of the backend rather than of the keyboard buffer.
-enum class KeyAction { Nothing, ToggleFullScreen };
+// Pause: the Pause key, which makes no keystroke; the backend holds the program
+// until the next key, which the program does not get either.
+enum class KeyAction { Nothing, ToggleFullScreen, Pause };
 
 struct KeyTranslator {
   // Where finished keystrokes go (the BIOS buffer; a full buffer drops them).
@@ -205,5 +208,7 @@ struct KeyTranslator {
 
 // The PC set-1 scan code of a key position, 0 when the PC keyboard has none.
 uint8_t pcScanCode(Key key);
+// A shift, lock or mode key: it types nothing by itself.
+bool isModifier(Key key);
 
 }  // namespace pc::keys

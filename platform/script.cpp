@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/cmdline.h"
 #include "platform/snapshot.h"
 
@@ -71,12 +72,13 @@ struct NamedKey {
   const char* name;
   uint16_t word;
 };
-const NamedKey kNamedKeys[] = {{"Enter", 0x1C0D},     {"Esc", 0x011B},   {"Space", 0x3920},
-                               {"Backspace", 0x0E08}, {"Tab", 0x0F09},   {"Up", 0x4800},
-                               {"Down", 0x5000},      {"Left", 0x4B00},  {"Right", 0x4D00},
-                               {"Home", 0x4700},      {"End", 0x4F00},   {"PgUp", 0x4900},
-                               {"PgDn", 0x5100},      {"Ins", 0x5200},   {"Del", 0x5300},
-                               {"Alt+Home", 0x9700},  {"Alt+Up", 0x9800}};
+const NamedKey kNamedKeys[] = {
+    {"Enter", 0x1C0D},     {"Esc", 0x011B},    {"Space", 0x3920},
+    {"Backspace", 0x0E08}, {"Tab", 0x0F09},    {"Up", 0x4800},
+    {"Down", 0x5000},      {"Left", 0x4B00},   {"Right", 0x4D00},
+    {"Home", 0x4700},      {"End", 0x4F00},    {"PgUp", 0x4900},
+    {"PgDn", 0x5100},      {"Ins", 0x5200},    {"Del", 0x5300},
+    {"Alt+Home", 0x9700},  {"Alt+Up", 0x9800}, {"Pause", backend::kPauseKey}};
 
 // F1..F10 are scan codes 59..68 with character 0.
 constexpr uint16_t kF1Scan = 59;

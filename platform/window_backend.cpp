@@ -359,14 +359,18 @@ class WindowBackend final : public backend::Backend {
           case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             keys_.releaseAll();
-            if (options_.focusPause) freezeUntilFocus();
+            if (options_.focusPause) freeze(Until::Focus);
             break;
           case SDL_WINDOWEVENT_LEAVE: showPointer(true); break;
           default: break;
         }
         break;
       case SDL_KEYDOWN:
-        if (keys_.keyDown(e.key, now) == KeyAction::ToggleFullScreen) toggleFullScreen();
+        switch (keys_.keyDown(e.key, now)) {
+          case KeyAction::ToggleFullScreen: toggleFullScreen(); break;
+          case KeyAction::Pause: freeze(Until::NextKey); break;
+          case KeyAction::Nothing: break;
+        }
         break;
       case SDL_KEYUP: keys_.keyUp(e.key, now); break;
       case SDL_TEXTINPUT: keys_.text(e.text.text, now); break;
@@ -380,13 +384,19 @@ class WindowBackend final : public backend::Backend {
     }
   }
 
+  // What ends a freeze: the window having the keyboard again, or the next key.
+  enum class Until { Focus, NextKey };
+
   // Holds the program where it is, in the platform call it made, until the
-  // window has the keyboard again or is closed. Its clock stands still meanwhile,
-  // so no delay runs out and no tick passes while the player is away, and a
-  // recorded run sees no time pass. The picture is kept up (an expose is drawn
-  // again at once); the pointer and the controllers are followed as ever, so a
-  // click made meanwhile is seen once the program runs.
-  void freezeUntilFocus() {
+  // window has the keyboard again (focus pause) or the next key or controller
+  // button comes, which the program does not get (the Pause key, as the PC's BIOS
+  // held it), or the window is closed. Its clock stands still meanwhile, so no
+  // delay runs out and no tick passes while the player is away, and a recorded
+  // run sees no time pass: the freeze lies below the recording. The picture is
+  // kept up (an expose is drawn again at once); the pointer and the controllers
+  // are followed as ever, so a click made meanwhile is seen once the program runs.
+  void freeze(Until until) {
+    keys_.releaseAll();
     const double frozeAt = monotonicMs();
     const double programNow = nowMs();
     nextPresentMs_ = std::min(nextPresentMs_, programNow);
@@ -401,7 +411,9 @@ class WindowBackend final : public backend::Backend {
         if (e.type == SDL_WINDOWEVENT) {
           switch (e.window.event) {
             case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: frozen = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+              if (until == Until::Focus) frozen = false;
+              break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
             case SDL_WINDOWEVENT_EXPOSED:
@@ -409,6 +421,12 @@ class WindowBackend final : public backend::Backend {
             case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
             default: break;
           }
+        } else if (e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) {
+          // The key that ends a pause goes nowhere; its text and its release
+          // find nothing held.
+          const bool key = e.type == SDL_CONTROLLERBUTTONDOWN ||
+                           (e.key.repeat == 0 && !keys::isModifier(keyOf(e.key.keysym.scancode)));
+          if (until == Until::NextKey && key) frozen = false;
         } else if (e.type == SDL_MOUSEMOTION) {
           pointerAt(e.motion.x, e.motion.y);
         } else if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -425,6 +443,7 @@ class WindowBackend final : public backend::Backend {
       present(programNow);
     }
     frozenMs_ += monotonicMs() - frozeAt;
+    keys_.releaseAll();
   }
 
   // A click shorter than the programs' polling (the editor looks every 5 to 10

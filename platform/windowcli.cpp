@@ -174,6 +174,7 @@ std::string windowUsage(const char* name, const ProgramOption* own) {
       "  --help                   show this help and exit\n"
       "  --version                show the version and exit\n"
       "\n"
+      "Pause freezes the program until the next key, which it does not see.\n"
       "Settings kept from run to run (window size, full screen, scaling, focus pause,\n"
       "a key map) are read from " +
       (settingsPath().empty() ? "~/.config/" + std::string(kProjectName) + "/settings.conf"

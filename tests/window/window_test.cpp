@@ -796,6 +796,26 @@ TEST_F(WindowTest, LosingTheKeyboardFreezesTheProgramUntilItComesBack) {
   }
 }
 
+// Pause freezes the program until the next key, which the program does not get:
+// its clock stands still meanwhile.
+TEST_F(WindowTest, PauseFreezesTheProgramUntilTheNextKeyWhichItDoesNotGet) {
+  start("clock");
+  focus();
+  std::vector<ClockLine> got = typeAndRead("a", 1, dir_ + "/out");
+  ASSERT_EQ(got.size(), 1u);
+  const auto paused = Clock::now();
+  ASSERT_EQ(testsupport::xdotool("key Pause"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_EQ(testsupport::xdotool("key x"), 0);  // ends the pause
+  const double pausedMs = std::chrono::duration<double, std::milli>(Clock::now() - paused).count();
+  got = typeAndRead("b", 2, dir_ + "/out");
+  ASSERT_EQ(got.size(), 2u) << readFile(dir_ + "/out");
+  EXPECT_EQ(got[1].byte, 'b') << "the key that ended the pause reached the program";
+  EXPECT_LT(got[1].ms - got[0].ms, pausedMs - 1000) << "paused " << pausedMs << " ms";
+  ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
+  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+}
+
 // The settings file's window size and key map are there at the start: W A S D
 // type the cursor keys, the other keys stay themselves.
 TEST_F(WindowTest, TheSettingsFilesSizeAndKeyMapAreThereAtTheStart) {

@@ -50,7 +50,8 @@ TEST_F(GridEditorScreen, ANewLevelShowsTheEmptyGridAndNothingMore) {
 // button and its first slot answer no click: "put" with tile 1 stays.
 TEST_F(GridEditorScreen, ClicksBesideTheToolsAndTheStripChangeNothing) {
   writeLevel(1, LevelHeader{1, 0, 0, 0, 0, 0, 0, 0}, CellGrid{});
-  const ScreenPoint cell{static_cast<int16_t>(cellLeft(5) + 2), static_cast<int16_t>(cellTop(5) + 2)};
+  const ScreenPoint cell{static_cast<int16_t>(cellLeft(5) + 2),
+                         static_cast<int16_t>(cellTop(5) + 2)};
   const ScreenPoint toolDisplay{static_cast<int16_t>((kToolDisplay.x1 + kToolDisplay.x2) / 2),
                                 static_cast<int16_t>((kToolDisplay.y1 + kToolDisplay.y2) / 2)};
   const ScreenPoint gap{static_cast<int16_t>(paletteSlotTile(1).x + 2),

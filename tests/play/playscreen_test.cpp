@@ -220,13 +220,15 @@ TEST_F(PlayScreen, BehindAMovingHeadTheFieldShowsTheBodyAndTheGround) {
 }
 
 // After the set-up the minimap shows every cell: the colour of the tile's centre
-// for obstacles and fruit (the wall's tile has another colour just above it), the
+// for obstacles and fruit (the wall's tile has another colour all round it), the
 // ground elsewhere.
 TEST_F(PlayScreen, TheMinimapShowsEveryCellOnceTheSetUpIsDone) {
   Screen picture = pf::worldPicture(world);
   const uint8_t wall = 3;
-  const PicturePoint wallCentre = tileCentre(wall);
-  picture[pictureIndex({wallCentre.x, static_cast<int16_t>(wallCentre.y - 1)})] = 77;
+  const PictureRect wallTile = tileRect(wall);
+  for (int16_t i = wallTile.x1; i <= wallTile.x2; ++i)
+    for (int16_t j = wallTile.y1; j <= wallTile.y2; ++j)
+      if (i != tileCentre(wall).x || j != tileCentre(wall).y) picture[pictureIndex({i, j})] = 77;
   dir.write("zor1.1", picture);
   CellGrid g = pf::walledGrid();
   g.at(2, 2) = 1;

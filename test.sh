@@ -64,11 +64,13 @@ web_tests() { ctest_all_ran web '.' --preset web; }
 
 status=0
 times=()
-# run_step NAME: runs the step function NAME, prints its time; a failure fails the run.
+# run_step NAME: runs the step function NAME and notes its time; a failure fails
+# the run.
 run_step() {
-  local start=$EPOCHREALTIME result=ok
+  local start=${EPOCHREALTIME//[.,]/} result=ok
   "$1" || { result=FAILED; status=1; }
-  times+=("$(printf '%-16s %6.1f s  %s' "$1" "$(bc <<<"$EPOCHREALTIME - $start")" "$result")")
+  local us=$((${EPOCHREALTIME//[.,]/} - start))
+  times+=("$(printf '%-16s %4d.%d s  %s' "$1" $((us / 1000000)) $((us / 100000 % 10)) "$result")")
 }
 # lanes LANE...: runs the lanes at once, each a list of steps joined by "+" that
 # run one after another; each step's output goes to its log, shown once its lane

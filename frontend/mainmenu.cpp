@@ -153,7 +153,7 @@ int16_t moveSelection(int16_t selection, uint8_t key) {
 }
 
 void mainMenu(const FrontEnd& frontEnd) {
-  uint8_t levelNumber = 1;
+  uint8_t levelNumber = frontEnd.firstLevel;
   for (;;) {
     prepareWavePalette();
     buildMenuPicture(frontEnd, static_cast<uint8_t>(Random(9)));

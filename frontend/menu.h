@@ -9,6 +9,7 @@ struct FrontEnd {
   const char* dataPrefix;  // "zrvdata\\" in the game, "" in the test player
   uint8_t levelBound;      // options raise the level only below this: 37, or the level count
   void (*startGame)(uint8_t& levelNumber);  // runCampaign, or the test player's run
+  uint8_t firstLevel = 1;                   // the level the menu starts with
 };
 
 void mainMenu(const FrontEnd& frontEnd);

@@ -36,6 +36,10 @@ constexpr LayoutPanel kSaveButton{kGridSaveButton, DoubleBevel, 63, 4};
 constexpr LayoutPanel kLoadButton{kGridLoadButton, DoubleBevel, 63, 4};
 constexpr uint8_t kToolButtonColour = 63;
 constexpr int16_t kToolButtonShade = 4;
+// The captions of "save" and "load", plain, one pixel between characters.
+constexpr ScreenPoint kSaveCaptionAt{269, 119};
+constexpr ScreenPoint kLoadCaptionAt{268, 138};
+constexpr int16_t kCaptionSpacing = 1;
 
 // The level being edited and the tool state; alive while the screen runs.
 struct GridSession {
@@ -63,7 +67,7 @@ uint8_t minimapColourOf(uint8_t code) {
 }
 
 void setMinimap(int x, int y, uint8_t colour) {
-  const ScreenPoint p = minimapPixel(x, y);
+  const PicturePoint p = minimapPixel(x, y);
   putPixel(p.x, p.y, colour, display);
 }
 
@@ -114,6 +118,13 @@ void drawPaletteStrip(uint8_t offset) {
   }
 }
 
+// A tool's label centred in a box: on its button, and in the tool display.
+void drawToolLabel(int r, const ScreenRect& box) {
+  editorTextCentredPlain(kToolLabels[static_cast<size_t>(r)], box.x1,
+                         static_cast<int16_t>(box.x2 - 1), static_cast<int16_t>(box.y1 + 2),
+                         kCaptionSpacing, kLabelColour);
+}
+
 void drawLayout() {
   for (const LayoutPanel* p :
        {&kBackground, &kMinimapFrame, &kGridFrame, &kToolDisplayPanel, &kPaletteStripFrame,
@@ -121,15 +132,13 @@ void drawLayout() {
     drawLayoutPanel(*p);
   loadEditorFont();
   drawLayoutPanel(kSaveButton);
-  editorTextPlain("save", 269, 119, 1, kButtonTextColour);
+  editorTextPlain("save", kSaveCaptionAt.x, kSaveCaptionAt.y, kCaptionSpacing, kButtonTextColour);
   drawLayoutPanel(kLoadButton);
-  editorTextPlain("load", 268, 138, 1, kButtonTextColour);
+  editorTextPlain("load", kLoadCaptionAt.x, kLoadCaptionAt.y, kCaptionSpacing, kButtonTextColour);
   for (int r = 0; r < static_cast<int>(kToolLabels.size()); ++r) {
     const ScreenRect b = gridToolButton(r);
     drawPanel(b, kToolButtonShade, kToolButtonColour, ThinBevel, display);
-    editorTextCentredPlain(kToolLabels[static_cast<size_t>(r)], b.x1,
-                           static_cast<int16_t>(b.x2 - 1), static_cast<int16_t>(b.y1 + 2), 1,
-                           kLabelColour);
+    drawToolLabel(r, b);
   }
 }
 
@@ -159,9 +168,7 @@ void showCurrentTile(uint8_t code) { drawCellTile(code, kCurrentTileAt.x, kCurre
 void selectTool(GridSession& s, int r) {
   s.currentTool = static_cast<uint8_t>(r);
   drawLayoutPanel(kToolDisplayPanel);
-  editorTextCentredPlain(kToolLabels[static_cast<size_t>(r)], kToolDisplay.x1,
-                         static_cast<int16_t>(kToolDisplay.x2 - 1),
-                         static_cast<int16_t>(kToolDisplay.y1 + 2), 1, kLabelColour);
+  drawToolLabel(r, kToolDisplay);
 }
 
 void applyTool(GridSession& s, int x, int y) {

@@ -37,11 +37,8 @@ constexpr ScreenRect paletteSlotArea(int k) {
 }
 inline constexpr ScreenPoint kCurrentTileAt{305, 105};
 // Cell (x, y) (1-based) covers the 5 x 5 square from here, as in play; its
-// minimap pixel is where the play screen's minimap has it.
+// minimap pixel is where the play screen's minimap has it (minimapPixel).
 constexpr ScreenPoint cellCorner(int x, int y) { return {cellLeft(x), cellTop(y)}; }
-constexpr ScreenPoint minimapPixel(int x, int y) {
-  return {static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y)};
-}
 
 enum GridTool : uint8_t { ToolPut, ToolDel, ToolPutOnEmpty, ToolDelOfTile, ToolGet, ToolStart };
 inline constexpr int kPaletteSlots = 11;

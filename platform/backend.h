@@ -106,13 +106,21 @@ const uint8_t* displayBytes();  // the first 64000 bytes of display memory
 const uint8_t* dacTable();      // 768 bytes: red, green, blue per entry, 0..63
 uint8_t mode();                 // the mode last set (3 at start)
 // The picture as the screen shows it: 320 x 200 x RGB (192000 bytes), each 6-bit
-// component scaled to 8 bits as (c << 2) | (c >> 4). Independent of the mode.
+// component widened by widenDacComponent (vga.h). Independent of the mode.
 void renderRgb(uint8_t* out);
 // Counts every change of the DAC and every mode set (cheap change test).
 uint64_t dacVersion();
 
 // Puts a keystroke into the BIOS buffer; false (key dropped) when 15 wait already.
+// kPauseKey pauses the keyboard instead: the BIOS then holds the program until
+// the next keystroke, which it drops (and a second Pause, which changes nothing).
 bool pushKey(uint16_t keyWord);
+// The word a backend pushes for the host's Pause key. A PC's Pause key makes no
+// keystroke (its code, 45h after E1h 1Dh, is Num Lock's), so no keystroke is it.
+inline constexpr uint16_t kPauseKey = 0x4500;
+// Whether the keyboard is paused: the backend holds the program, its clock
+// standing still, until it has pushed the next keystroke.
+bool keyboardPaused();
 // The driver's position and buttons as function 3 will report them; x clamped to
 // 0..639, y to 0..199. Buttons: bit 0 left, bit 1 right, bit 2 middle.
 void setMouseState(uint16_t x, uint16_t y, uint16_t buttons);

@@ -1,7 +1,9 @@
 // What every command line (and script reader) of the project shares: the usage
-// error's exit code and the quoting of a word in a fault.
+// error's exit code, the reading of a number and the quoting of a word in a fault.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,11 @@ inline constexpr int kUsageExit = 125;
 // characters: cut short after 40 characters (the full length said), and a control
 // character, a newline above all, shown as '?', so the message stays one line.
 std::string quotedWord(std::string_view word, char quote = '\'');
+
+// A number written in decimal digits alone (no sign, space or point), from min to
+// max; nothing for any other text, a number out of range or one past 64 bits. At
+// most 20 digits, the width of the largest 64-bit number, leading zeros included.
+// Every command line, script and data source of the project reads its numbers so.
+std::optional<uint64_t> parseInt(std::string_view text, uint64_t min, uint64_t max);
 
 }  // namespace pc

@@ -27,20 +27,24 @@ class HeadlessBackend : public backend::Backend {
     addEvents(options.script);
   }
 
-  double nowMs() override { return now_; }
+  // The program's clock: the script's, less the time the program sat paused.
+  double nowMs() override { return now_ - pausedMs_; }
 
+  // The deadline is on the program's clock; on the script's it lies later by the
+  // pauses, which can grow on the way.
   void sleepUntil(double deadline) override {
-    while (next_ < events_.size() && static_cast<double>(events_[next_].timeMs) <= deadline &&
+    while (next_ < events_.size() &&
+           static_cast<double>(events_[next_].timeMs) <= deadline + pausedMs_ &&
            static_cast<double>(events_[next_].timeMs) <= maxMs_) {
       now_ = std::max(now_, static_cast<double>(events_[next_].timeMs));
       deliverDue();
     }
-    if (deadline > maxMs_) {
+    if (deadline + pausedMs_ > maxMs_) {
       now_ = std::max(now_, maxMs_);
       deliverDue();
       end("virtual time limit reached");
     }
-    now_ = std::max(now_, deadline);
+    now_ = std::max(now_, deadline + pausedMs_);
     deliverDue();
   }
 
@@ -84,20 +88,40 @@ class HeadlessBackend : public backend::Backend {
 
   void deliverDue() {
     while (next_ < events_.size() && static_cast<double>(events_[next_].timeMs) <= now_) {
-      const ScriptEvent ev = events_[next_++];
-      switch (ev.kind) {
-        case ScriptEvent::Key: backend::pushKey(ev.keyWord); break;
-        case ScriptEvent::Mouse:
-          backend::setMouseState(ev.mouseX, ev.mouseY, ev.mouseButtons);
-          break;
-        case ScriptEvent::Snap:
-          if (std::string why; !writeSnapshot(ev.file, &why)) {
-            std::fprintf(stderr, "snap: cannot write %s: %s\n", ev.file.c_str(), why.c_str());
-            ++failedSnapshots_;
-          }
-          break;
-        case ScriptEvent::Quit: throw ProgramEnd(0, "");
+      deliver(events_[next_++]);
+      if (backend::keyboardPaused()) sitOutPause();
+    }
+  }
+
+  // The Pause key holds the program: the script runs on to its next keystroke,
+  // which ends the pause and is dropped, delivering what comes before it (the
+  // mouse, snapshots), while the program's clock stands still.
+  void sitOutPause() {
+    const double pausedAt = now_;
+    while (backend::keyboardPaused()) {
+      if (next_ >= events_.size()) end("paused with no script left");
+      const double t = static_cast<double>(events_[next_].timeMs);
+      if (t > maxMs_) {
+        now_ = std::max(now_, maxMs_);
+        end("virtual time limit reached");
       }
+      now_ = std::max(now_, t);
+      deliver(events_[next_++]);
+    }
+    pausedMs_ += now_ - pausedAt;
+  }
+
+  void deliver(const ScriptEvent& ev) {
+    switch (ev.kind) {
+      case ScriptEvent::Key: backend::pushKey(ev.keyWord); break;
+      case ScriptEvent::Mouse: backend::setMouseState(ev.mouseX, ev.mouseY, ev.mouseButtons); break;
+      case ScriptEvent::Snap:
+        if (std::string why; !writeSnapshot(ev.file, &why)) {
+          std::fprintf(stderr, "snap: cannot write %s: %s\n", ev.file.c_str(), why.c_str());
+          ++failedSnapshots_;
+        }
+        break;
+      case ScriptEvent::Quit: throw ProgramEnd(0, "");
     }
   }
 
@@ -125,7 +149,8 @@ class HeadlessBackend : public backend::Backend {
   std::vector<uint8_t> shown_;
   unsigned presented_ = 0;
   unsigned failedSnapshots_ = 0;
-  double now_ = 0;
+  double now_ = 0;       // the script's clock
+  double pausedMs_ = 0;  // how long the program sat paused, in all
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
 };

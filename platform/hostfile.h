@@ -86,8 +86,8 @@ struct WriteFault {
   int err = 0;
 };
 
-// What stood at the target, and what the failure was, in words: "cannot create
-// the temporary file (No space left on device)".
+// The failed step and the host's reason, in words: "cannot create the temporary
+// file (No space left on device)".
 std::string describe(const WriteFault& fault);
 
 // How a replacement treats a target that exists and is neither a regular file
@@ -112,7 +112,9 @@ struct Replacement {
   int fd = -1;
 };
 
-// Each returns false with fault set, having abandoned the replacement.
+// Each returns false with fault set, having abandoned the replacement: the
+// temporary file is gone and the target as it was, except after a fault at
+// Stage::DirectorySync, when the new file is in place but may not last a crash.
 bool beginReplacement(Replacement& r, const std::string& path, SpecialTarget special,
                       WriteFault& fault);
 bool writeReplacement(Replacement& r, const uint8_t* data, size_t size, WriteFault& fault);

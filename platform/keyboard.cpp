@@ -1,5 +1,5 @@
 // The BIOS keyboard: the 15-keystroke type-ahead buffer, int 16h and the run-time
-// library's keyPressed and readKey, and the backends' way in (pushKey).
+// library's keyPressed and readKey, the Pause key, and the backends' way in (pushKey).
 #include "platform/keyboard.h"
 
 #include <cstdint>
@@ -65,10 +65,21 @@ namespace backend {
 
 bool pushKey(uint16_t keyWord) {
   Machine& m = machine();
+  // The BIOS's pause: the next keystroke ends it and goes nowhere.
+  if (m.paused) {
+    if (keyWord != kPauseKey) m.paused = false;
+    return true;
+  }
+  if (keyWord == kPauseKey) {
+    m.paused = true;
+    return true;
+  }
   if (m.keys.size() >= kKeyBufferSize) return false;
   m.keys.push_back(keyWord);
   return true;
 }
+
+bool keyboardPaused() { return machine().paused; }
 
 }  // namespace backend
 

@@ -61,6 +61,7 @@ void resetMachine(Machine& m) {
   m.mode = kModeText;
   m.keys.clear();
   m.pendingScan = -1;
+  m.paused = false;
   m.mouseX = 320;
   m.mouseY = 100;
   m.mouseButtons = 0;

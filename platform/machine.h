@@ -33,6 +33,7 @@ struct Machine {
 
   std::deque<uint16_t> keys;  // the BIOS type-ahead buffer, at most 15
   int pendingScan = -1;       // readKey's second half of an extended key
+  bool paused = false;        // the Pause key was pressed; the next keystroke ends it
 
   uint16_t mouseX = 320, mouseY = 100, mouseButtons = 0;
   uint16_t mouseHSens = 50, mouseVSens = 50, mouseThreshold = 50;

@@ -7,8 +7,6 @@
 
 namespace pc::keys {
 
-namespace {
-
 bool isModifier(Key key) {
   switch (key) {
     case Key::ShiftLeft:
@@ -26,6 +24,8 @@ bool isModifier(Key key) {
     default: return false;
   }
 }
+
+namespace {
 
 // The keypad's digit keys: their digit, or -1 for the others.
 int keypadDigit(Key key) {
@@ -189,6 +189,7 @@ Key keyOfCode(std::string_view code) {
       {"F11", Key::F11},
       {"F12", Key::F12},
       {"ScrollLock", Key::ScrollLock},
+      {"Pause", Key::Pause},
       {"Insert", Key::Insert},
       {"Home", Key::Home},
       {"PageUp", Key::PageUp},
@@ -334,11 +335,22 @@ void KeyTranslator::emit(uint16_t keyWord, Key key, double /*nowMs*/) {
   if (key == heldKey) heldWord = keyWord;
 }
 
+uint16_t mappedKey(const KeyMap& map, Key key) {
+  uint16_t word = 0;
+  for (const KeyBinding& b : map)
+    if (b.key == key) word = b.keyWord;
+  return word;
+}
+
 KeyAction KeyTranslator::keyDown(const KeyEvent& key, double nowMs) {
   // The host's own repeats are ignored: repeat() makes the PC's.
   if (key.repeat) return KeyAction::Nothing;
   settle(nowMs);
   const Key sc = key.key;
+  if (sc == Key::Pause) {
+    releaseAll();
+    return KeyAction::Pause;
+  }
   if (isModifier(sc)) {
     if (sc == Key::AltLeft) {
       altCodeActive = false;
@@ -359,6 +371,13 @@ KeyAction KeyTranslator::keyDown(const KeyEvent& key, double nowMs) {
   if (alt && (sc == Key::Enter || sc == Key::NumpadEnter)) {
     heldKey = Key::Unknown;
     return KeyAction::ToggleFullScreen;
+  }
+
+  if (const uint16_t mapped = map.empty() ? 0 : mappedKey(map, sc); mapped != 0) {
+    altCodeActive = false;
+    altCode = 0;
+    emit(mapped, sc, nowMs);
+    return KeyAction::Nothing;
   }
 
   const int digit = keypadDigit(sc);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace pc::keys {
 
@@ -87,6 +88,7 @@ enum class Key : uint16_t {
   F11 = 68,
   F12 = 69,
   ScrollLock = 71,
+  Pause = 72,
   Insert = 73,
   Home = 74,
   PageUp = 75,
@@ -142,12 +144,28 @@ struct KeyEvent {
   char letter = 0;
 };
 
+// One line of the player's key map: the host key at `key` types `keyWord`.
+struct KeyBinding {
+  Key key = Key::Unknown;
+  uint16_t keyWord = 0;
+};
+using KeyMap = std::vector<KeyBinding>;
+
+// The keystroke the map gives the host key at key; 0 when it maps none. The last
+// binding of a key wins.
+uint16_t mappedKey(const KeyMap& map, Key key);
+
 // What a key-down asks of the backend rather than of the keyboard buffer.
-enum class KeyAction { Nothing, ToggleFullScreen };
+// Pause: the Pause key, which makes no keystroke; the backend holds the program
+// until the next key, which the program does not get either.
+enum class KeyAction { Nothing, ToggleFullScreen, Pause };
 
 struct KeyTranslator {
   // Where finished keystrokes go (the BIOS buffer; a full buffer drops them).
   bool (*push)(uint16_t keyWord) = nullptr;
+  // The player's key map: a mapped key types its PC key, with any modifiers,
+  // and repeats it while held.
+  KeyMap map;
 
   // Feed every key-down and key-up, and every typed text (UTF-8) that follows a
   // key-down, with the time it was seen.
@@ -190,5 +208,7 @@ struct KeyTranslator {
 
 // The PC set-1 scan code of a key position, 0 when the PC keyboard has none.
 uint8_t pcScanCode(Key key);
+// A shift, lock or mode key: it types nothing by itself.
+bool isModifier(Key key);
 
 }  // namespace pc::keys

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/cmdline.h"
 #include "platform/snapshot.h"
 
@@ -18,15 +19,9 @@ namespace {
 std::string quoted(const std::string& token) { return quotedWord(token, '"'); }
 
 bool parseNumber(const std::string& text, uint64_t max, uint64_t& value) {
-  if (text.empty() || text.size() > 19) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > max) return false;
-  value = v;
-  return true;
+  const std::optional<uint64_t> v = parseInt(text, 0, max);
+  if (v) value = *v;
+  return v.has_value();
 }
 
 // Scan codes of the US keyboard for the printable characters (unshifted and shifted).
@@ -77,12 +72,13 @@ struct NamedKey {
   const char* name;
   uint16_t word;
 };
-const NamedKey kNamedKeys[] = {{"Enter", 0x1C0D},     {"Esc", 0x011B},   {"Space", 0x3920},
-                               {"Backspace", 0x0E08}, {"Tab", 0x0F09},   {"Up", 0x4800},
-                               {"Down", 0x5000},      {"Left", 0x4B00},  {"Right", 0x4D00},
-                               {"Home", 0x4700},      {"End", 0x4F00},   {"PgUp", 0x4900},
-                               {"PgDn", 0x5100},      {"Ins", 0x5200},   {"Del", 0x5300},
-                               {"Alt+Home", 0x9700},  {"Alt+Up", 0x9800}};
+const NamedKey kNamedKeys[] = {
+    {"Enter", 0x1C0D},     {"Esc", 0x011B},    {"Space", 0x3920},
+    {"Backspace", 0x0E08}, {"Tab", 0x0F09},    {"Up", 0x4800},
+    {"Down", 0x5000},      {"Left", 0x4B00},   {"Right", 0x4D00},
+    {"Home", 0x4700},      {"End", 0x4F00},    {"PgUp", 0x4900},
+    {"PgDn", 0x5100},      {"Ins", 0x5200},    {"Del", 0x5300},
+    {"Alt+Home", 0x9700},  {"Alt+Up", 0x9800}, {"Pause", backend::kPauseKey}};
 
 // F1..F10 are scan codes 59..68 with character 0.
 constexpr uint16_t kF1Scan = 59;

@@ -47,6 +47,7 @@ bool isPlainRelativeName(const std::string& name);
 bool parseScript(const std::string& text, std::vector<ScriptEvent>& events, std::string& error);
 
 // The BIOS word of a key name as the script names it ("a", "Enter", "F1", "Alt+Up",
+// "Pause" for the Pause key, backend.h's kPauseKey,
 // "code:N" for character N, "scan:N" for scan code N with character 0, "word:N" for
 // the word (scan << 8) | character itself); false when the name is unknown.
 bool keyWordOf(const std::string& name, uint16_t& word);

@@ -8,7 +8,7 @@ namespace pc::headless {
 // Snapshots of the current display through the current colour table, each written
 // whole or not at all (hostfile.h): false, with why set when given, when the file
 // could not be written, and then the file is as it was.
-// 320 x 200 RGB, components scaled (c << 2) | (c >> 4)
+// 320 x 200 RGB, each component widened by widenDacComponent (vga.h)
 bool writePng(const std::string& path, std::string* why = nullptr);
 // 64000 display bytes then the 768 DAC bytes
 bool writeRaw(const std::string& path, std::string* why = nullptr);

@@ -136,10 +136,7 @@ uint64_t dacVersion() { return machine().dacVersion; }
 void renderRgb(uint8_t* out) {
   const Machine& m = machine();
   uint8_t scaled[768];
-  for (int i = 0; i < 768; ++i) {
-    uint8_t c = m.dac[i] & 0x3F;
-    scaled[i] = static_cast<uint8_t>((c << 2) | (c >> 4));
-  }
+  for (int i = 0; i < 768; ++i) scaled[i] = pc::widenDacComponent(m.dac[i]);
   for (int i = 0; i < 64000; ++i) {
     const uint8_t* rgb = scaled + 3 * m.video[i];
     out[3 * i] = rgb[0];

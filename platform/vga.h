@@ -34,4 +34,14 @@ inline constexpr uint8_t kRetraceBit = 0x08;
 void outPort(uint16_t port, uint8_t value);
 uint8_t inPort(uint16_t port);
 
+// A DAC component (6 bits, 0..63; the bits above are dropped) as the 8 bits of a
+// screen or picture colour: its bits repeated, (c << 2) | (c >> 4), so that 0
+// stays 0, 63 becomes 255 and the steps between are as even as 8 bits allow.
+// The window, the snapshots (renderRgb), the tests and the data tool's pictures
+// all widen through this one function, so they show the same colours.
+constexpr uint8_t widenDacComponent(uint8_t component) {
+  const auto c = static_cast<uint8_t>(component & 0x3F);
+  return static_cast<uint8_t>((c << 2) | (c >> 4));
+}
+
 }  // namespace pc

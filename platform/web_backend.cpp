@@ -4,15 +4,16 @@
 // keystrokes and mouse driver state, and the picture in the canvas.
 //
 // Waits: the program's stack is kept aside (Emscripten's Asyncify) while the
-// page runs, so the tab spends nothing while the program waits. The first part
-// of a wait is a timer, which the browser may fire a little late; the last
-// kFineWaitMs are yields to the event loop without a timer, which wake as soon
-// as the browser lets them. Presentation follows the window's rule: only when the
-// picture changed, at most about 70 times a second.
+// page runs, so the tab spends nothing while the program waits. A wait is a
+// timer to the next whole millisecond past its deadline; only a timer that fired
+// early leaves a rest below kFineWaitMs, which yields to the event loop until
+// the deadline (a spin would cost a core at the programs' 70 waits a second). Presentation follows
+// the window's rule: only when the picture changed, at most about 70 times a second.
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +41,8 @@ namespace {
 constexpr int kWidth = window::kPictureWidth;
 constexpr int kHeight = window::kPictureHeight;
 constexpr double kPresentIntervalMs = 1000.0 / 70.0;
-// The part of a wait left to yields rather than a timer.
-constexpr double kFineWaitMs = 2.0;
+// The least wait given to a timer rather than to yields.
+constexpr double kFineWaitMs = 0.5;
 // How long one idle poll gives back to the browser, at most; any input ends it.
 constexpr double kIdleMs = 10.0;
 // A click shorter than the programs' polling would be missed; every press lasts
@@ -83,11 +84,13 @@ class WebBackend final : public backend::Backend {
       if (now >= deadlineMs) return;
       double wake = deadlineMs;
       if (presentHeld_) wake = std::min(wake, nextPresentMs_);
-      if (wake - now > kFineWaitMs) {
-        worm_web_wait(wake - now - kFineWaitMs);
+      if (wake - now >= kFineWaitMs) {
+        // The browser's timers count whole milliseconds and may fire a fraction
+        // early: the wait asks for the next whole one.
+        worm_web_wait(std::ceil(wake - now));
         pump(true);
       } else {
-        while (nowMs() < wake) worm_web_yield();
+        worm_web_yield();
         if (presentHeld_ || nowMs() < deadlineMs) pump(true);
       }
     }

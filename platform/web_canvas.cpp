@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/vga.h"
 #include "platform/web_imports.h"
 
 namespace pc::web {
@@ -68,13 +69,12 @@ bool CanvasPicture::show(const uint8_t* picture, const uint8_t* dac, uint64_t da
   int x0 = 0, y0 = 0, x1 = kWidth - 1, y1 = kHeight - 1;
   if (!full && !changedRegion(picture, shown_.data(), x0, y0, x1, y1)) return true;
 
-  // The colour table as canvas pixels (red, green, blue, opaque, in memory order):
-  // 6-bit components widened so that 0 stays 0 and 63 becomes 255.
+  // The colour table as canvas pixels (red, green, blue, opaque, in memory order),
+  // each component widened as the snapshots widen it.
   uint32_t colours[256];
   for (int i = 0; i < 256; ++i) {
     auto widen = [&](int c) {
-      return black ? uint32_t{0}
-                   : static_cast<uint32_t>((dac[i * 3 + c] << 2) | (dac[i * 3 + c] >> 4));
+      return black ? uint32_t{0} : uint32_t{pc::widenDacComponent(dac[i * 3 + c])};
     };
     colours[i] = widen(0) | (widen(1) << 8) | (widen(2) << 16) | 0xFF000000U;
   }

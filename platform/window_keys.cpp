@@ -72,6 +72,7 @@ static_assert(keys::Key::F10 == keyOf(SDL_SCANCODE_F10));
 static_assert(keys::Key::F11 == keyOf(SDL_SCANCODE_F11));
 static_assert(keys::Key::F12 == keyOf(SDL_SCANCODE_F12));
 static_assert(keys::Key::ScrollLock == keyOf(SDL_SCANCODE_SCROLLLOCK));
+static_assert(keys::Key::Pause == keyOf(SDL_SCANCODE_PAUSE));
 static_assert(keys::Key::Insert == keyOf(SDL_SCANCODE_INSERT));
 static_assert(keys::Key::Home == keyOf(SDL_SCANCODE_HOME));
 static_assert(keys::Key::PageUp == keyOf(SDL_SCANCODE_PAGEUP));

@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kStickXBit = 1U << 30;
 constexpr uint32_t kStickYBit = 1U << 31;
 
-// The key a button stands for, or kKeyCount for none.
+// The key a button stands for, or KeyCount for none.
 PadKeys::Key keyOfButton(uint8_t button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadKeys::Up;
@@ -23,15 +23,15 @@ PadKeys::Key keyOfButton(uint8_t button) {
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK: return PadKeys::Esc;
     case SDL_CONTROLLER_BUTTON_X: return PadKeys::Space;
-    default: return PadKeys::kKeyCount;
+    default: return PadKeys::KeyCount;
   }
 }
 
 // The host key each pad key is typed as.
-constexpr SDL_Scancode kScancodes[PadKeys::kKeyCount] = {
+constexpr SDL_Scancode kScancodes[PadKeys::KeyCount] = {
     SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
     SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_SPACE};
-constexpr SDL_Keycode kKeycodes[PadKeys::kKeyCount] = {
+constexpr SDL_Keycode kKeycodes[PadKeys::KeyCount] = {
     SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RETURN, SDLK_ESCAPE, SDLK_SPACE};
 
 // The direction a stick axis holds after value, from the one it held: past
@@ -115,7 +115,7 @@ bool PadKeys::handle(const SDL_Event& e, double nowMs) {
 
 void PadKeys::button(Pad& pad, uint8_t button, bool down) {
   const Key key = keyOfButton(button);
-  if (key == kKeyCount || button >= 30) return;
+  if (key == KeyCount || button >= 30) return;
   const uint32_t bit = 1U << button;
   pad.inputs[key] = down ? (pad.inputs[key] | bit) : (pad.inputs[key] & ~bit);
 }
@@ -133,7 +133,7 @@ void PadKeys::axis(Pad& pad, uint8_t axis, int value) {
 }
 
 void PadKeys::settle(double nowMs) {
-  for (int k = 0; k < kKeyCount; ++k) {
+  for (int k = 0; k < KeyCount; ++k) {
     bool now = false;
     for (const auto& [id, pad] : pads_) now = now || pad.inputs[static_cast<size_t>(k)] != 0;
     if (now == held_[static_cast<size_t>(k)]) continue;

@@ -31,7 +31,7 @@ class PadKeys {
   bool handle(const SDL_Event& e, double nowMs);
 
   // The keys the controllers stand for.
-  enum Key { Up, Down, Left, Right, Enter, Esc, Space, kKeyCount };
+  enum Key { Up, Down, Left, Right, Enter, Esc, Space, KeyCount };
 
   // Whether any controller holds key (for tests).
   bool holds(Key key) const { return held_[key]; }
@@ -40,7 +40,7 @@ class PadKeys {
   struct Pad {
     SDL_GameController* controller = nullptr;
     // Per key, the controller's inputs holding it, a bit each.
-    std::array<uint32_t, kKeyCount> inputs{};
+    std::array<uint32_t, KeyCount> inputs{};
     int stickX = 0, stickY = 0;  // -1, 0, 1: the direction the stick holds
   };
 
@@ -53,7 +53,7 @@ class PadKeys {
   KeyTranslator& keys_;
   bool started_ = false;
   std::map<SDL_JoystickID, Pad> pads_;
-  std::array<bool, kKeyCount> held_{};
+  std::array<bool, KeyCount> held_{};
 };
 
 }  // namespace pc::window

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/keymap.h"
 #include "platform/programend.h"
 
 namespace pc {
@@ -24,6 +25,11 @@ struct WindowOptions {
   enum class Scaling { Sharp, Nearest } scaling = Scaling::Sharp;
   std::string recordPath;  // "" for none: the run's input as a wormrun script
   std::string snapAtExit;  // "" for none: the picture at the end, .png or .raw
+  // The program freezes while the window has lost the keyboard, and goes on when
+  // it has it back.
+  bool focusPause = true;
+  // Host keys that type another PC key (the settings file's key map).
+  KeyMap keyMap;
 };
 int runInWindow(const char* title, ProgramEntry entry, bool hidePointer,
                 const WindowOptions& options);

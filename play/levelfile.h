@@ -24,14 +24,14 @@ struct LevelHeader {
 
 // Bit numbers of the level flags, for testBit and setBit.
 enum LevelFlagBit : uint8_t {
-  bgChoice = 0,
-  bgPicture = 1,
-  paletteChoice = 2,
-  paletteShift = 3,
-  timeLeft = 4,
-  wormCanStop = 5,
-  cantSkipLevel = 6,
-  invertedPalette = 7,
+  BgChoice = 0,
+  BgPicture = 1,
+  PaletteChoice = 2,
+  PaletteShift = 3,
+  TimeLeft = 4,
+  WormCanStop = 5,
+  CantSkipLevel = 6,
+  InvertedPalette = 7,
 };
 
 // The cells in file order: cell (x, y), x 1..50, y 1..38, at (x - 1) * 38 + (y - 1).

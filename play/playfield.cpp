@@ -60,10 +60,10 @@ void visitRing(int16_t cx, int16_t cy, int16_t radius, Visit visit) {
 }  // namespace
 
 void drawBackground(uint8_t flags, BufferRef buffer) {
-  const bool choiceB = testBit(flags, bgChoice);
+  const bool choiceB = testBit(flags, BgChoice);
   const int16_t base = choiceB ? kTextureBTop : kTextureATop;
   const int16_t otherBase = choiceB ? kTextureATop : kTextureBTop;
-  const bool picture = testBit(flags, bgPicture);
+  const bool picture = testBit(flags, BgPicture);
   for (int16_t x = kFieldArea.x1; x <= kFieldArea.x2; ++x) {
     for (int16_t y = kFieldArea.y1; y <= kFieldArea.y2; ++y) {
       if (!picture) {
@@ -99,6 +99,11 @@ void drawNumber5(int16_t x, int16_t y, uint16_t value, BufferRef source, uint8_t
                digitTop(d), kNumberDigitRight, static_cast<int16_t>(digitTop(d) + kDigitHeight - 1),
                colourOffset, source, display);
   }
+}
+
+void setMinimap(int x, int y, uint8_t colour) {
+  const PicturePoint p = minimapPixel(x, y);
+  putPixel(p.x, p.y, colour, display);
 }
 
 uint8_t minimapColour(uint8_t tile, BufferRef source) {

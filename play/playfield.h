@@ -19,6 +19,8 @@ void drawTileOver(uint8_t tile, uint8_t colourBlock, int16_t x, int16_t y, Buffe
 // Five digits of value, ten-thousands first, each 10 x 12 from source's digit
 // strip, onto the display from (x, y); ink plus colourOffset, 0 stays 0.
 void drawNumber5(int16_t x, int16_t y, uint16_t value, BufferRef source, uint8_t colourOffset);
+// Cell (x, y)'s pixel of the minimap on the display.
+void setMinimap(int x, int y, uint8_t colour);
 // The tile's centre pixel in source, else its first non-zero pixel row by row, else 0.
 uint8_t minimapColour(uint8_t tile, BufferRef source);
 // A dotted circle of the radius around (x, y) on the display, kept inside the

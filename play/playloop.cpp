@@ -21,11 +21,6 @@ namespace {
 constexpr uint16_t kSecretBonus = 150;
 constexpr uint8_t kTypedDeathCode = 254;
 
-void setMinimap(int x, int y, uint8_t colour) {
-  putPixel(static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y),
-           colour, display);
-}
-
 void drawHead(const PlayState& state, uint8_t tile, bool over) {
   const int x = state.header.startX;
   const int y = state.header.startY;
@@ -76,13 +71,13 @@ void ageBody(PlayState& state) {
       const uint8_t change = ageCell(*cell, length);
       const int16_t px = cellLeft(x);
       const int16_t py = cellTop(y);
-      if (change & kCellAged) {
+      if (change & CellAged) {
         // The value the cell aged to, also when the same tick cleared it.
-        const uint8_t v = (change & kCellCleared) ? length : *cell;
+        const uint8_t v = (change & CellCleared) ? length : *cell;
         if (v < 4) drawTileOver(kBodyTile, 0, px, py, backBuffer, display);
         setMinimap(x, y, static_cast<uint8_t>(std::abs(47 - v % 94) + 1));
       }
-      if (change & kCellCleared) {
+      if (change & CellCleared) {
         showRect(px, py, static_cast<int16_t>(px + kTileSize - 1),
                  static_cast<int16_t>(py + kTileSize - 1), backBuffer);
         setMinimap(x, y, getPixel(px, py, backBuffer));
@@ -123,7 +118,7 @@ uint8_t readSteering(uint8_t& direction) {
 }
 
 void animatePalette(uint8_t flags) {
-  if (!testBit(flags, paletteShift)) {
+  if (!testBit(flags, PaletteShift)) {
     for (uint8_t i = 0; i < kFireColours; ++i) {
       const auto red = static_cast<uint8_t>(43 + Random(20));
       const auto green = static_cast<uint8_t>(Random(40));
@@ -153,8 +148,8 @@ bool playTick(PlayState& state, uint16_t& score) {
   // 255 is the tick's mark of death; a keystroke with that code (Alt and 2, 5, 5
   // on the keypad) is an ordinary key that starts the clock and does nothing else.
   if (key == kDeathKey) key = kTypedDeathCode;
-  if (key == kKeyGrantStop) h.flags = setBit(h.flags, wormCanStop);
-  if (key == kKeySpace && testBit(h.flags, wormCanStop)) state.direction = kStanding;
+  if (key == kKeyGrantStop) h.flags = setBit(h.flags, WormCanStop);
+  if (key == kKeySpace && testBit(h.flags, WormCanStop)) state.direction = kStanding;
   if (key == kKeyComplete) state.eaten = h.pointNeeded;
   if (key != kNoKey) state.started = true;
 
@@ -173,7 +168,7 @@ bool playTick(PlayState& state, uint16_t& score) {
   // A fruit that spawns on the cell the head just entered is eaten at once.
   showSpawnedFruit(state);
 
-  if (score >= kSkipPrice && key == kKeyEnter && !testBit(h.flags, cantSkipLevel)) {
+  if (score >= kSkipPrice && key == kKeyEnter && !testBit(h.flags, CantSkipLevel)) {
     state.eaten = h.pointNeeded;
     score = static_cast<uint16_t>(score - kSkipPrice);
   }
@@ -185,7 +180,7 @@ bool playTick(PlayState& state, uint16_t& score) {
 
   // Eating comes first: the last fruit eaten as the time runs out still completes
   // the level, and the death's penalty is taken as well.
-  if (testBit(h.flags, timeLeft) && state.timeLimit == state.tick) key = kDeathKey;
+  if (testBit(h.flags, TimeLeft) && state.timeLimit == state.tick) key = kDeathKey;
   if (headEnters(state, hx, hy)) key = kDeathKey;
 
   ageBody(state);
@@ -197,7 +192,7 @@ bool playTick(PlayState& state, uint16_t& score) {
   if (state.direction != kStanding) state.lastDirection = state.direction;
   drawHead(state, headTile(state.lastDirection), true);
 
-  if (testBit(h.flags, timeLeft)) {
+  if (testBit(h.flags, TimeLeft)) {
     drawNumber5(kTimeNumber.x, kTimeNumber.y, static_cast<uint16_t>(state.timeLimit - state.tick),
                 backBuffer, 0);
   }

@@ -40,6 +40,9 @@ inline constexpr uint8_t kCounterStartRow = 145;
 
 // The minimap: cell (x, y) is the pixel (261 + x, 154 + y), x 262 .. 311, y 155 .. 192.
 inline constexpr PicturePoint kMinimapOrigin{261, 154};
+constexpr PicturePoint minimapPixel(int x, int y) {
+  return {static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y)};
+}
 inline constexpr uint8_t kMinimapObstacleColour = 30;  // until the tiles' colours replace it
 
 // The target rings that shrink onto the start cell: radius 5n for n 10 down to 2,

@@ -40,16 +40,16 @@ bool eatFruit(PlayState& state, int x, int y);
 // Ages one cell by a tick for a worm of the given length. A worm cell below 199
 // grows by one; then any cell that equals the length is cleared, which is how the
 // tail follows the head. The result tells the play loop what to redraw.
-enum CellAgeing : uint8_t { kCellUnchanged = 0, kCellAged = 1, kCellCleared = 2 };
+enum CellAgeing : uint8_t { CellUnchanged = 0, CellAged = 1, CellCleared = 2 };
 inline uint8_t ageCell(uint8_t& cell, uint8_t length) {
-  uint8_t change = kCellUnchanged;
+  uint8_t change = CellUnchanged;
   if (isAgeingValue(cell)) {
     ++cell;
-    change |= kCellAged;
+    change |= CellAged;
   }
   if (cell == length) {
     cell = kCellEmpty;
-    change |= kCellCleared;
+    change |= CellCleared;
   }
   return change;
 }

@@ -24,14 +24,9 @@ namespace {
 constexpr uint8_t kRetryEntry = 1;
 constexpr uint8_t kFirstOfRunEntry = 3;
 
-void setMinimap(int x, int y, uint8_t colour) {
-  putPixel(static_cast<int16_t>(kMinimapOrigin.x + x), static_cast<int16_t>(kMinimapOrigin.y + y),
-           colour, display);
-}
-
 const char* paletteFileOf(uint8_t flags) {
-  const bool shift = testBit(flags, paletteShift);
-  const bool choice = testBit(flags, paletteChoice);
+  const bool shift = testBit(flags, PaletteShift);
+  const bool choice = testBit(flags, PaletteChoice);
   if (!shift) return choice ? "zorpal1.pal" : "zorpal.pal";
   return choice ? "zorpfx.pal" : "zorpfx1.pal";
 }
@@ -162,7 +157,7 @@ void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const Pl
   if (full) {
     loadPicture(numberedName(data + "zor1.", state.header.world), backBuffer);
     loadPalette(data + paletteFileOf(flags));
-    if (testBit(flags, invertedPalette)) invertPalette();
+    if (testBit(flags, InvertedPalette)) invertPalette();
     fadeToPalette(5);
   }
 
@@ -181,7 +176,7 @@ void setUpLevel(uint8_t entryKind, uint8_t levelNumber, uint16_t score, const Pl
   }
 
   if (full) {
-    prepareTimePanel(testBit(flags, timeLeft), data);
+    prepareTimePanel(testBit(flags, TimeLeft), data);
     showTargetRings(state.header);
   }
 

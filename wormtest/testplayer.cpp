@@ -13,6 +13,7 @@
 #include "play/playstate.h"
 
 uint8_t levelCount = 0;
+uint8_t startLevel = 1;
 
 namespace {
 
@@ -24,7 +25,7 @@ void testSetup() {
 
 void startTestRun(uint8_t& levelNumber) { runTestCampaign(levelNumber, levelCount); }
 
-void testBody() { mainMenu(FrontEnd{"", levelCount, startTestRun}); }
+void testBody() { mainMenu(FrontEnd{"", levelCount, startTestRun, startLevel}); }
 
 // Reads what was typed since the attempt's last key and tells whether Escape was
 // among it. A death overrides the key of its tick and the retry set-up drops the

@@ -27,7 +27,7 @@ std::vector<uint8_t> shippedFont() {
 
 // The font was redrawn until no two glyphs came closer than this; a later
 // redraw must not bring two of them back together unnoticed.
-constexpr int kSmallestDistance = 8;
+constexpr int kSmallestDistance = 9;
 
 TEST(GlyphDistance, NoTwoShippedGlyphsComeCloserThanTheRedrawLeftThem) {
   const GlyphDistances d = measureGlyphDistances(shippedFont());

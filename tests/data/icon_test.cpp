@@ -7,12 +7,17 @@
 #include <filesystem>
 #include <sstream>
 
+#include "gfxcore/palette.h"
+#include "gfxcore/picture.h"
+#include "gfxcore/screen.h"
 #include "platform/pc.h"
+#include "platform/snapshot.h"
 #include "play/cellcodes.h"
 #include "play/playstate.h"
 #include "play/worldpicture.h"
 #include "tests/data/datatestutil.h"
 #include "tests/support/testsupport.h"
+#include "tools/wormdata/canvas.h"
 #include "tools/wormdata/pngout.h"
 #include "tools/wormdata/sourcetext.h"
 
@@ -71,7 +76,7 @@ std::vector<uint8_t> worldColour(PicturePoint p, uint8_t& index) {
   index = world.at(pictureIndex(p));
   std::vector<uint8_t> rgb;
   for (int c = 0; c < 3; ++c)
-    rgb.push_back(dacTo8Bit(palette.at(static_cast<size_t>(index * 3 + c))));
+    rgb.push_back(pc::widenDacComponent(palette.at(static_cast<size_t>(index * 3 + c))));
   return rgb;
 }
 
@@ -202,6 +207,41 @@ TEST(ShippedIcons, AreSquaresOfTheirSizeWithClearCorners) {
     EXPECT_GE(box[3] - box[1] + 1, size / 2);
   }
   EXPECT_GT(count, 0);
+}
+
+// The data tool's pictures show the colours the screen shows: a picture that
+// holds every palette index, under a palette that holds every component value,
+// comes out of "render-picture" with the very RGB bytes of a snapshot of the same
+// picture on the headless machine (wormrun's snap).
+class ReviewColours : public testsupport::HeadlessTest {};
+
+TEST_F(ReviewColours, ARenderAndASnapshotOfOnePictureHaveTheSameBytes) {
+  std::vector<uint8_t> picture(kPictureFileBytes, 0);
+  for (size_t i = 0; i < 64000; ++i) picture[i] = static_cast<uint8_t>(i * 7 % 256);
+  std::vector<uint8_t> palette(768);
+  for (size_t i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>((i * 5 + i / 3) % 64);
+  testsupport::writeFile("every.pic", picture);
+  testsupport::writeFile("every.pal", palette);
+
+  const ToolRun run = runTool("render-picture every.pic --palette every.pal render.png --scale 1");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  pc::biosSetMode(pc::kModeGraphics);
+  loadPaletteToDac("every.pal");
+  loadPicture("every.pic", display);
+  ASSERT_TRUE(pc::headless::writePng("snap.png"));
+
+  const Rgba render = readRgbaPng("render.png"), snap = readRgbaPng("snap.png");
+  ASSERT_EQ(render.width, 320);
+  ASSERT_EQ(render.height, 200);
+  ASSERT_EQ(snap.width, 320);
+  ASSERT_EQ(snap.height, 200);
+  int differing = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) differing += colourAt(render, x, y) != colourAt(snap, x, y);
+  EXPECT_EQ(differing, 0);
+  // And the widening keeps both ends: 0 stays 0, 63 becomes 255.
+  EXPECT_EQ(pc::widenDacComponent(0), 0);
+  EXPECT_EQ(pc::widenDacComponent(63), 255);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_F(LevelChecker, PocketsOutsideTheSpawnAreaAreHarmless) {
 // A level of fixed fruit in a straight line east of the start.
 Level fruitLine(int count, int gap) {
   Level level = walledArena();
-  level.header = {1, 0, static_cast<uint8_t>(count), 1, 5, 5, 19, 1u << cantSkipLevel};
+  level.header = {1, 0, static_cast<uint8_t>(count), 1, 5, 5, 19, 1u << CantSkipLevel};
   for (int i = 1; i <= count; ++i) level.grid.at(5 + i * gap, 19) = 1;
   return level;
 }
@@ -162,7 +162,7 @@ TEST_F(LevelChecker, SecretRouteCountsMovesFromTheFirstKey) {
   const int moves = fastestFruitRoute(far);
   EXPECT_EQ(moves, 1 + 1 + 45 + 1);
   Level slow = walledArena();
-  slow.header = {1, 0, 3, 1, 5, 2, 2, 1u << cantSkipLevel};
+  slow.header = {1, 0, 3, 1, 5, 2, 2, 1u << CantSkipLevel};
   slow.grid.at(49, 2) = 1;
   slow.grid.at(49, 37) = 1;
   slow.grid.at(2, 37) = 2;
@@ -185,7 +185,7 @@ TEST_F(LevelChecker, DeadEndWithoutRoomToTurnHasNoRoute) {
   writeWorld(1, 0);
   // In a one-wide tunnel with fruit at both ends the worm cannot turn back.
   Level level = walledArena();
-  level.header = {1, 0, 2, 5, 8, 25, 19, 1u << cantSkipLevel};
+  level.header = {1, 0, 2, 5, 8, 25, 19, 1u << CantSkipLevel};
   for (int x = 2; x <= 49; ++x)
     for (int y = 2; y <= 37; ++y) level.grid.at(x, y) = 3;
   for (int x = 20; x <= 30; ++x) level.grid.at(x, 19) = 0;  // a one-wide tunnel
@@ -199,7 +199,7 @@ TEST_F(LevelChecker, RouteThatRunsIntoTheBodyDoesNotCount) {
   // and comes back up the shaft to the fruit above its start. A worm that is
   // only its head can do it; a longer one meets its own body at the turn.
   Level level = walledArena();
-  level.header = {1, 0, 2, 0, 3, 25, 12, 1u << cantSkipLevel};
+  level.header = {1, 0, 2, 0, 3, 25, 12, 1u << CantSkipLevel};
   for (int x = 2; x <= 49; ++x)
     for (int y = 2; y <= 37; ++y) level.grid.at(x, y) = 3;
   for (int y = 10; y <= 19; ++y) level.grid.at(25, y) = 0;
@@ -213,7 +213,7 @@ TEST_F(LevelChecker, RouteThatRunsIntoTheBodyDoesNotCount) {
 
 TEST_F(LevelChecker, TimeLimitMustLeaveRoomForAQuickPlayer) {
   Level level = fruitLine(10, 4);  // the last fruit is 40 moves away
-  level.header.flags = static_cast<uint8_t>(1u << timeLeft);
+  level.header.flags = static_cast<uint8_t>(1u << TimeLeft);
   writeWorld(1, 0);
   EXPECT_TRUE(mentions(run(level), "has no time limit"));
   writeWorld(1, 45);

@@ -85,7 +85,7 @@ TEST(WorldPictures, RegionsHoldWhatPlayReads) {
   // Worlds whose field picture is shown need textures without 0 and 1.
   std::set<int> pictureWorlds;
   for (const Level& level : shippedLevels())
-    if (level.header.flags & (1u << bgPicture)) pictureWorlds.insert(level.header.world);
+    if (level.header.flags & (1u << BgPicture)) pictureWorlds.insert(level.header.world);
   for (int n : worlds) {
     const std::vector<uint8_t> w = fileBytes(kDataDir + "/zor1." + std::to_string(n));
     ASSERT_GE(w.size(), 64001u) << n;
@@ -189,11 +189,11 @@ TEST(Campaign, LevelsBeforeABriefingKeepItsColours) {
   // those levels neither cycle nor invert it; the ending runs in level 39's.
   for (int n : {1, 3, 4, 6, 7, 8, 11, 12, 15, 18, 20, 28, 31, 33, 36, 37}) {
     const uint8_t flags = campaignLevel(n).header.flags;
-    EXPECT_FALSE(flags & (1u << paletteShift)) << "level " << n;
-    EXPECT_FALSE(flags & (1u << invertedPalette)) << "level " << n;
+    EXPECT_FALSE(flags & (1u << PaletteShift)) << "level " << n;
+    EXPECT_FALSE(flags & (1u << InvertedPalette)) << "level " << n;
   }
   const uint8_t last = campaignLevel(39).header.flags;
-  EXPECT_EQ(last & ((1u << paletteChoice) | (1u << paletteShift) | (1u << invertedPalette)), 0u);
+  EXPECT_EQ(last & ((1u << PaletteChoice) | (1u << PaletteShift) | (1u << InvertedPalette)), 0u);
 }
 
 TEST(Campaign, LevelsFitTheirBriefings) {
@@ -208,17 +208,17 @@ TEST(Campaign, LevelsFitTheirBriefings) {
        [](const LevelHeader& h) { return h.pointNumber > 0 && h.pointAdd > 0; }},
       {2, "keys and a door lying ready", [](const LevelHeader& h) { return h.pointNumber == 0; }},
       {4, "fixed fruit and no skipping",
-       [&](const LevelHeader& h) { return h.pointNumber == 0 && has(h, cantSkipLevel); }},
+       [&](const LevelHeader& h) { return h.pointNumber == 0 && has(h, CantSkipLevel); }},
       {7, "keep eating",
        [](const LevelHeader& h) { return h.pointNeeded >= 40 && h.pointNumber > 0; }},
       {16, "a long worm",
        [](const LevelHeader& h) { return h.wormLength + h.pointAdd * h.pointNeeded >= 170; }},
-      {19, "a race against time", [&](const LevelHeader& h) { return has(h, timeLeft); }},
+      {19, "a race against time", [&](const LevelHeader& h) { return has(h, TimeLeft); }},
       {21, "diamonds and a gate lying ready",
        [](const LevelHeader& h) { return h.pointNumber == 0; }},
-      {27, "the worm can stop", [&](const LevelHeader& h) { return has(h, wormCanStop); }},
-      {29, "the worm can stop", [&](const LevelHeader& h) { return has(h, wormCanStop); }},
-      {34, "time is at the essence", [&](const LevelHeader& h) { return has(h, timeLeft); }},
+      {27, "the worm can stop", [&](const LevelHeader& h) { return has(h, WormCanStop); }},
+      {29, "the worm can stop", [&](const LevelHeader& h) { return has(h, WormCanStop); }},
+      {34, "time is at the essence", [&](const LevelHeader& h) { return has(h, TimeLeft); }},
   };
   for (const Plan& p : plan)
     EXPECT_TRUE(p.holds(campaignLevel(p.level).header)) << "level " << p.level << ": " << p.what;

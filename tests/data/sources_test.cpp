@@ -78,7 +78,7 @@ TEST(Font, GlyphsStartAtColumnZeroAndStayNarrow) {
     EXPECT_NE(rows & 0x80, 0) << "glyph " << g;
   }
   const std::vector<std::pair<char, int>> widths = {
-      {'I', 2}, {'M', 6}, {'W', 6}, {'N', 5}, {'Y', 5}, {'1', 2}, {'0', 4}, {'%', 6}, {'(', 0}};
+      {'I', 2}, {'M', 6}, {'W', 6}, {'N', 5}, {'Y', 5}, {'1', 4}, {'0', 4}, {'%', 6}, {'(', 0}};
   const PlacedFont placed = placeFont(font);
   for (const auto& [ch, w] : widths) EXPECT_EQ(programWidth(placed, ch), w) << ch;
 }
@@ -117,12 +117,12 @@ class FontOnScreens : public testsupport::ScratchTest {
 };
 
 TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
-  enum Draw { Centred, At, CentredPlain, At_Plain };
+  enum Draw { Centred, At, CentredPlain, AtPlain };
   struct Case {
     const char* where;
     const char* text;
     Draw draw;
-    int16_t left, right, spacing, scaleX, scaleY;  // left is x for At and At_Plain
+    int16_t left, right, spacing, scaleX, scaleY;  // left is x for At and AtPlain
     int lo, hi;                                    // the room: columns lo .. hi
   };
   const Case cases[] = {
@@ -147,8 +147,8 @@ TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
       // The grid editor's tool buttons (258 .. 297) and its "save" and "load" boxes.
       {"tools", "start", CentredPlain, 258, 296, 1, 1, 1, 259, 296},
       {"tools", "p&o", CentredPlain, 258, 296, 1, 1, 1, 259, 296},
-      {"tools", "save", At_Plain, 269, 0, 1, 1, 1, 269, 310},
-      {"tools", "load", At_Plain, 268, 0, 1, 1, 1, 268, 310},
+      {"tools", "save", AtPlain, 269, 0, 1, 1, 1, 269, 310},
+      {"tools", "load", AtPlain, 268, 0, 1, 1, 1, 268, 310},
       // The header editor's labels end before the step boxes at x 180.
       {"header", "point.number(", At, 12, 0, 3, 1, 1, 12, 179},
       {"header", "start.posion(", At, 12, 0, 3, 1, 1, 12, 179},
@@ -168,7 +168,7 @@ TEST_F(FontOnScreens, LongestTextsFitTheirRoom) {
       case CentredPlain:
         drawTextCentredPlain(c.text, 0, 0, c.left, c.right, 50, c.spacing, 1, font, target);
         break;
-      case At_Plain: drawTextPlain(c.text, 0, 0, c.left, 50, c.spacing, 1, font, target); break;
+      case AtPlain: drawTextPlain(c.text, 0, 0, c.left, 50, c.spacing, 1, font, target); break;
     }
     const auto [first, last] = inked();
     EXPECT_GE(first, c.lo) << c.where << ": " << c.text;

@@ -104,7 +104,7 @@ class GridEditor : public EditorTest {
     return true;
   }
   static uint8_t minimapAt(int x, int y) {
-    const ScreenPoint p = minimapPixel(x, y);
+    const PicturePoint p = minimapPixel(x, y);
     return px(p.x, p.y);
   }
   // The centre of the code's block in the picture.

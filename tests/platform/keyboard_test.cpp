@@ -1,6 +1,10 @@
 // The BIOS keyboard buffer, the run-time library's keyPressed/readKey, the mouse driver.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "platform/backend.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
@@ -78,6 +82,49 @@ TEST_F(KeyboardTest, ScriptedKeysBeyondFifteenAreDropped) {
     ++n;
   }
   EXPECT_EQ(n, 15);
+}
+
+std::vector<headless::ScriptEvent> script(const std::string& text) {
+  std::vector<headless::ScriptEvent> events;
+  std::string error;
+  EXPECT_TRUE(headless::parseScript(text, events, error)) << error;
+  return events;
+}
+
+// The Pause key holds the program until the next key, which it never gets; the
+// program's clock stands still meanwhile: a delay under way, the retrace and the
+// time it reads go on from where they were.
+TEST_F(KeyboardTest, PauseHoldsTheProgramUntilTheNextKeyWhichItNeverGets) {
+  headless::addEvents(
+      script("300 key Pause\n"
+             "2000 key Pause\n"  // a second Pause changes nothing
+             "4000 snap paused.raw\n"
+             "5300 key x\n"  // ends the pause, dropped
+             "5400 key a\n"));
+  delayMs(1000);  // from 0 to 1000 on the program's clock, 5700 on the script's
+  EXPECT_DOUBLE_EQ(elapsedMs(), 1000.0);
+  EXPECT_TRUE(testsupport::fileExists("paused.raw"));  // what lies in the pause still happens
+  ASSERT_TRUE(keyPressed());
+  EXPECT_EQ(readKey(), 'a');  // typed at 400 on the program's clock
+  delayMs(1);
+  EXPECT_FALSE(keyPressed());
+}
+
+TEST_F(KeyboardTest, AKeyWaitSpansAPauseAtTheProgramsTime) {
+  headless::addEvents(script("100 key Pause\n900 key Esc\n1000 key b\n"));
+  EXPECT_EQ(biosReadKey(), wordOf("b"));
+  EXPECT_DOUBLE_EQ(elapsedMs(), 200.0);
+  // The retrace goes on from the same phase: frames are counted on the program's clock.
+  const double frame = 1000.0 / 70.09;
+  while ((inPort(kPortInputStatus1) & kRetraceBit) == 0) {
+  }
+  const double into = std::fmod(elapsedMs(), frame);
+  EXPECT_LT(into, 0.7);
+}
+
+TEST_F(KeyboardTest, APauseWithNoKeyLeftInTheScriptEndsTheRun) {
+  headless::addEvents(script("10 key Pause\n20 mouse 5 5 1\n"));
+  EXPECT_EQ(headless::exitCodeOf([] { delayMs(100); }), 124);
 }
 
 TEST_F(KeyboardTest, KeyWords) {

@@ -36,7 +36,7 @@ TEST_F(LevelFile, HeaderFieldsInFileOrder) {
   EXPECT_EQ(h.flags, 145);
   // 145: texture B, a time limit and an inverted palette, nothing else.
   for (uint8_t bit = 0; bit < 8; ++bit)
-    EXPECT_EQ(testBit(h.flags, bit), bit == bgChoice || bit == timeLeft || bit == invertedPalette)
+    EXPECT_EQ(testBit(h.flags, bit), bit == BgChoice || bit == TimeLeft || bit == InvertedPalette)
         << int(bit);
 }
 

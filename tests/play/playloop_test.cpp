@@ -126,7 +126,7 @@ TEST_F(Loop, WaitingWorldRunsButTheClockDoesNot) {
                     .wormLength = 5,
                     .startX = 25,
                     .startY = 19,
-                    .flags = pf::flags({timeLeft})},
+                    .flags = pf::flags({TimeLeft})},
         pf::walledGrid());
   std::set<int> reds;
   for (int i = 0; i < 30; ++i) {
@@ -193,7 +193,7 @@ TEST_F(Loop, TimeLimitZeroKillsAtOnce) {
                     .wormLength = 5,
                     .startX = 25,
                     .startY = 19,
-                    .flags = pf::flags({timeLeft})},
+                    .flags = pf::flags({TimeLeft})},
         pf::walledGrid());
   score = 7;
   EXPECT_TRUE(tick());
@@ -249,7 +249,7 @@ TEST_F(Loop, StoppingNeedsTheAbilityAndShrinksTheWorm) {
   EXPECT_EQ(state.direction, kRight);
   EXPECT_EQ(state.header.startX, 12);
   tick(pf::extendedKey(151));
-  EXPECT_TRUE(testBit(state.header.flags, wormCanStop));
+  EXPECT_TRUE(testBit(state.header.flags, WormCanStop));
   for (int i = 0; i < 3; ++i) tick();
   EXPECT_EQ(pf::wormCells(state), 5);
   tick(pf::charKey(' '));
@@ -273,7 +273,7 @@ TEST_F(Loop, StoppingNeedsTheAbilityAndShrinksTheWorm) {
                     .wormLength = 7,
                     .startX = 10,
                     .startY = 19,
-                    .flags = pf::flags({wormCanStop})},
+                    .flags = pf::flags({WormCanStop})},
         pf::walledGrid());
   tick(pf::charKey('6'));
   for (int i = 0; i < 5; ++i) tick();
@@ -295,8 +295,8 @@ TEST_F(Loop, CompletingWithKey152AndWithEnter) {
       {350, 0, pf::charKey(13), true, 0},
       {1000, 0, pf::charKey(13), true, 650},
       {349, 0, pf::charKey(13), false, 349},
-      {350, pf::flags({cantSkipLevel}), pf::charKey(13), false, 350},
-      {350, pf::flags({cantSkipLevel}), pf::extendedKey(152), true, 350},
+      {350, pf::flags({CantSkipLevel}), pf::charKey(13), false, 350},
+      {350, pf::flags({CantSkipLevel}), pf::extendedKey(152), true, 350},
   };
   for (const Case& c : cases) {
     start(LevelHeader{.pointNeeded = 20,
@@ -380,7 +380,7 @@ TEST_F(Loop, LastFruitAsTimeRunsOutCompletesWithThePenalty) {
                     .wormLength = 5,
                     .startX = 10,
                     .startY = 19,
-                    .flags = pf::flags({timeLeft})},
+                    .flags = pf::flags({TimeLeft})},
         g);
   score = 20;
   tick(pf::charKey('6'));
@@ -484,7 +484,7 @@ TEST_F(Loop, RandomDrawsComeInTheirFixedOrder) {
                              .wormLength = 5,
                              .startX = 25,
                              .startY = 19,
-                             .flags = pf::flags({bgPicture})},
+                             .flags = pf::flags({BgPicture})},
                  g);
 
   // First the draws by hand, in the order of the set-up and the ticks, on the same generator.
@@ -622,13 +622,13 @@ TEST_F(Loop, HostileLevelsPlayWithoutHarm) {
                    .wormLength = 250,
                    .startX = 25,
                    .startY = 19,
-                   .flags = pf::flags({timeLeft, wormCanStop})},
+                   .flags = pf::flags({TimeLeft, WormCanStop})},
        true},
       {LevelHeader{.pointNumber = 1,
                    .pointNeeded = 3,
                    .startX = 25,
                    .startY = 19,
-                   .flags = pf::flags({paletteShift})},
+                   .flags = pf::flags({PaletteShift})},
        true},
       {LevelHeader{.pointNumber = 3,
                    .pointNeeded = 50,
@@ -643,7 +643,7 @@ TEST_F(Loop, HostileLevelsPlayWithoutHarm) {
                    .wormLength = 198,
                    .startX = 10,
                    .startY = 19,
-                   .flags = pf::flags({wormCanStop})},
+                   .flags = pf::flags({WormCanStop})},
        false},
       {LevelHeader{.pointNumber = 3,
                    .pointNeeded = 50,

@@ -230,11 +230,11 @@ TEST_F(LevelSetUp, PaletteFileChosenByTwoFlagsAndInverted) {
   };
   // Files 0..3: zorpal.pal, zorpal1.pal, zorpfx.pal, zorpfx1.pal.
   const Case cases[] = {{0, 0, false},
-                        {pf::flags({paletteChoice}), 1, false},
-                        {pf::flags({paletteShift}), 3, false},
-                        {pf::flags({paletteChoice, paletteShift}), 2, false},
-                        {pf::flags({invertedPalette}), 0, true},
-                        {pf::flags({invertedPalette, paletteChoice, paletteShift}), 2, true}};
+                        {pf::flags({PaletteChoice}), 1, false},
+                        {pf::flags({PaletteShift}), 3, false},
+                        {pf::flags({PaletteChoice, PaletteShift}), 2, false},
+                        {pf::flags({InvertedPalette}), 0, true},
+                        {pf::flags({InvertedPalette, PaletteChoice, PaletteShift}), 2, true}};
   for (const Case& c : cases) {
     pf::Machine machine;
     dir.writeLevel(1,
@@ -286,7 +286,7 @@ TEST_F(LevelSetUp, FireAndWaterStartAnywhereInTheirRanges) {
                              .wormLength = 5,
                              .startX = 25,
                              .startY = 19,
-                             .flags = pf::flags({bgPicture})},
+                             .flags = pf::flags({BgPicture})},
                  pf::walledGrid());  // bgPicture keeps 249
   pc::headless::typeKey(pf::charKey(' '));
   setUpLevel(3, 1, 0, kTestFiles, state);
@@ -315,7 +315,7 @@ TEST_F(LevelSetUp, TimePanelShowsItsCaption) {
                              .wormLength = 5,
                              .startX = 25,
                              .startY = 19,
-                             .flags = pf::flags({timeLeft})},
+                             .flags = pf::flags({TimeLeft})},
                  grid);
   setUpLevel(3, 1, 0, kTestFiles, state);
   // The panel is black with lit text in the caption rows; the font lies at (270, 5).
@@ -365,8 +365,8 @@ TEST_F(LevelSetUp, MissingOrShortFilesStopWithTheRunTimeError) {
       {"zor1.1", 64000, 0, 100},
       {"zorpal.pal", 0, 0, 2},
       {"zorpal.pal", 767, 0, 100},
-      {"zorpfx1.pal", 0, pf::flags({paletteShift}), 2},
-      {"temp.gly", 0, pf::flags({timeLeft}), 2},
+      {"zorpfx1.pal", 0, pf::flags({PaletteShift}), 2},
+      {"temp.gly", 0, pf::flags({TimeLeft}), 2},
   };
   for (const Case& c : cases) {
     pf::Directory fresh;

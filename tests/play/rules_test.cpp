@@ -99,7 +99,7 @@ TEST_F(Rules, FruitSpawnedUnderTheHeadIsEaten) {
                     .wormLength = 5,
                     .startX = static_cast<uint8_t>(fx - 1),
                     .startY = static_cast<uint8_t>(fy),
-                    .flags = pf::flags({paletteShift})},
+                    .flags = pf::flags({PaletteShift})},
         pf::walledGrid());
   seedRandom(seed);
   EXPECT_FALSE(tick(pf::charKey('6')));
@@ -119,7 +119,7 @@ TEST_F(Rules, TheTimeShownIsThatBeforeTheTickCounts) {
                     .wormLength = 5,
                     .startX = 25,
                     .startY = 19,
-                    .flags = pf::flags({timeLeft})},
+                    .flags = pf::flags({TimeLeft})},
         pf::walledGrid());
   ASSERT_FALSE(tick());
   EXPECT_EQ(shownNumber(263, 58), 12);
@@ -164,7 +164,7 @@ TEST_F(Rules, TheSetUpRevealsTheWholeField) {
                     .wormLength = 5,
                     .startX = 25,
                     .startY = 19,
-                    .flags = pf::flags({timeLeft})},
+                    .flags = pf::flags({TimeLeft})},
         pf::walledGrid());
   int differing = 0;
   for (int16_t x = 5; x <= 254; ++x) {

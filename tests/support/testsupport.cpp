@@ -1,9 +1,7 @@
 #include "tests/support/testsupport.h"
 
-#include <png.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +10,8 @@
 #include <sstream>
 
 #include "platform/backend.h"
+#include "platform/hostfile.h"
+#include "platform/vga.h"
 
 namespace testsupport {
 
@@ -137,35 +137,20 @@ std::string describeDifference(const std::vector<uint8_t>& want, const std::vect
   return out.str();
 }
 
-// A DAC component (0 .. 63) as an 8-bit one, as the snapshots scale it.
-uint8_t component8(uint8_t c) { return static_cast<uint8_t>(((c & 63) << 2) | ((c & 63) >> 4)); }
-
 // A 320 x 200 RGB picture as a PNG file; false when it cannot be written.
 bool writeRgbPng(const std::string& path, const std::vector<uint8_t>& rgb) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < 200; ++y) png_write_row(png, rgb.data() + y * 320 * 3);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  std::vector<uint8_t> png;
+  std::string why;
+  pc::hostfile::WriteFault fault;
+  return pc::hostfile::encodePng(rgb.data(), 320, 200, 3, png, why) &&
+         pc::hostfile::replaceWhole(path, png, pc::hostfile::SpecialTarget::Refuse, fault);
 }
 
 // The picture of a raw snapshot (64000 pixels seen through its own 768 DAC bytes).
 std::vector<uint8_t> rgbOf(const std::vector<uint8_t>& raw) {
   std::vector<uint8_t> rgb(64000 * 3);
   for (int i = 0; i < 64000; ++i)
-    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = component8(raw[64000 + 3 * raw[i] + c]);
+    for (int c = 0; c < 3; ++c) rgb[3 * i + c] = pc::widenDacComponent(raw[64000 + 3 * raw[i] + c]);
   return rgb;
 }
 

@@ -6,11 +6,13 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -116,6 +118,42 @@ TEST_F(RecordedWindowRun, WormtestClosedInPlayReplaysToTheSamePicture) {
   EXPECT_NE(record.find(" key Right\n"), std::string::npos) << record;
   ASSERT_GE(record.size(), 6u);
   EXPECT_EQ(record.substr(record.size() - 6), " quit\n") << record;
+  expectTheSameEnd("wormtest", 0);
+}
+
+// The time of the first line of the record holding what, or -1.
+long timeOfLine(const std::string& record, const std::string& what) {
+  const size_t at = record.find(what);
+  if (at == std::string::npos) return -1;
+  const size_t start = record.rfind('\n', at) + 1;
+  return std::stol(record.substr(start, at - start));
+}
+
+// Paused in play for 1.5 s: the record has neither the pause nor the key that
+// ended it, and no time passes in it meanwhile; the replay ends alike.
+TEST_F(RecordedWindowRun, APauseInPlayIsNoTimeInTheRecord) {
+  startRecorded(WORMTEST_PATH, "wormtest");
+  testsupport::xdotool("mousemove --window " + std::to_string(window_) + " 10 10");
+  const auto menu = settled(300, 20000);
+  ASSERT_TRUE(menu.has_value()) << "the menu did not settle";
+  key("Return");
+  ASSERT_TRUE(settled(500, 30000, &*menu, 0.02)) << "the window never settled on a level";
+  key("Up");
+  changes(2);
+  key("Pause");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  key("x");
+  key("Left");
+  changes(2);
+  testsupport::sendClose(display_, window_);
+  ASSERT_EQ(program_->waitExit(5000), std::optional<int>(0));
+  const std::string record = readText(dir_ / "rec.txt");
+  EXPECT_EQ(record.find(" key x\n"), std::string::npos) << "the key that ended the pause";
+  EXPECT_EQ(record.find("Pause"), std::string::npos);
+  const long up = timeOfLine(record, " key Up\n"), left = timeOfLine(record, " key Left\n");
+  ASSERT_GE(up, 0);
+  ASSERT_GT(left, up);
+  EXPECT_LT(left - up, 1200) << "the pause passed as time in the record";
   expectTheSameEnd("wormtest", 0);
 }
 

@@ -6,6 +6,10 @@
 //   window_probe stripes TITLE READY            a colour a row (probe_pattern.h), sharp scaling
 //   window_probe stripes-nearest TITLE READY    the same, nearest scaling
 //   window_probe keys TITLE READY OUT           readKey's bytes, one a line, until Esc
+//   window_probe keys-settings TITLE READY OUT  the same, with the player's settings file
+//   window_probe clock TITLE READY OUT          "MS BYTE" for each byte readKey returns, MS
+//                                               the program's clock, polling every 10 ms
+//   window_probe clock-no-focus-pause ...       the same, going on without the keyboard
 //   window_probe mouse TITLE READY OUT          "buttons x y" at every change, until a key
 //   window_probe pad TITLE READY OUT            after a key, plugs in a test controller and
 //                                               works it: "MS mark WHAT" before each step,
@@ -16,9 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "platform/window_testing.h"
+#include "platform/windowcli.h"
 #include "tests/window/probe_pattern.h"
 
 namespace {
@@ -165,6 +171,22 @@ int keysBody() {
   return 0;
 }
 
+int clockBody() {
+  drawBands();
+  FILE* out = std::fopen(g_out.c_str(), "w");
+  if (out == nullptr) return 2;
+  signalReady();
+  for (;;) {
+    while (!pc::keyPressed()) pc::delayMs(10);
+    const uint8_t c = pc::readKey();
+    std::fprintf(out, "%.1f %u\n", pc::elapsedMs(), c);
+    std::fflush(out);
+    if (c == 27) break;
+  }
+  std::fclose(out);
+  return 0;
+}
+
 int mouseBody() {
   drawBands();
   FILE* out = std::fopen(g_out.c_str(), "w");
@@ -202,16 +224,25 @@ int main(int argc, char** argv) {
   if (argc > 4) g_out = argv[4];
   pc::ProgramEntry entry = mode == "picture"                                ? pictureBody
                            : mode == "stripes" || mode == "stripes-nearest" ? stripesBody
-                           : mode == "keys"                                 ? keysBody
+                           : mode == "keys" || mode == "keys-settings"      ? keysBody
+                           : mode.starts_with("clock")                      ? clockBody
                            : mode == "mouse"                                ? mouseBody
                            : mode == "pad"                                  ? padBody
                                                                             : nullptr;
-  const bool needsOut = mode == "keys" || mode == "mouse" || mode == "pad";
+  const bool needsOut = mode != "picture" && !mode.starts_with("stripes");
   if (entry == nullptr || (needsOut && g_out.empty())) {
     std::fprintf(stderr, "window_probe: unknown mode or missing output file\n");
     return 64;
   }
   pc::WindowOptions options;
   if (mode == "stripes-nearest") options.scaling = pc::WindowOptions::Scaling::Nearest;
+  if (mode == "clock-no-focus-pause") options.focusPause = false;
+  if (mode == "keys-settings") {
+    std::vector<std::string> faults;
+    const char* noArguments[] = {"window_probe"};
+    options = pc::withSettings(pc::parseWindowCommand(1, noArguments),
+                               pc::readSettings(pc::settingsPath(), faults));
+    for (const std::string& fault : faults) std::fprintf(stderr, "%s\n", fault.c_str());
+  }
   return pc::runInWindow(argv[2], entry, mode == "mouse", options);
 }

@@ -163,7 +163,7 @@ class WindowTest : public ::testing::Test {
   void start(const std::string& mode) {
     title_ = "window_probe " + mode + " " + std::to_string(::getpid());
     std::vector<std::string> args{mode, title_, dir_ + "/ready"};
-    if (mode == "keys" || mode == "mouse" || mode == "pad") args.push_back(dir_ + "/out");
+    if (mode != "picture" && !mode.starts_with("stripes")) args.push_back(dir_ + "/out");
     child_ = startProbe(args, dir_ + "/stderr");
     ASSERT_TRUE(waitFor(
         [&] { return fileExists(dir_ + "/ready") || child_->waitExit(0).has_value(); }, 10000))
@@ -678,6 +678,134 @@ TEST_F(WindowTest, AltEnterTogglesFullScreen) {
       << "no request to leave the full screen";
   sendClose(display_, window_);
   EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
+}
+
+// The clock probe's lines: the program's time and the byte read.
+struct ClockLine {
+  double ms;
+  int byte;
+};
+std::vector<ClockLine> clockLines(const std::string& text) {
+  std::vector<ClockLine> lines;
+  std::istringstream in(text);
+  for (ClockLine l{}; in >> l.ms >> l.byte;) lines.push_back(l);
+  return lines;
+}
+
+// Another client's window that takes the keyboard from the probe.
+class FocusThief {
+ public:
+  explicit FocusThief(Display* d) : d_(d) {
+    w_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(d, w_);
+    XSync(d, False);
+    waitFor(
+        [&] {
+          XWindowAttributes a{};
+          return XGetWindowAttributes(d_, w_, &a) != 0 && a.map_state == IsViewable;
+        },
+        3000);
+  }
+  ~FocusThief() {
+    XDestroyWindow(d_, w_);
+    XSync(d_, False);
+  }
+  void take() {
+    XSetInputFocus(d_, w_, RevertToPointerRoot, CurrentTime);
+    XSync(d_, False);
+  }
+
+ private:
+  Display* d_;
+  Window w_ = 0;
+};
+
+// Types key and waits for the probe to have written count lines.
+std::vector<ClockLine> typeAndRead(const std::string& key, size_t count, const std::string& out) {
+  EXPECT_EQ(testsupport::xdotool("key " + key), 0);
+  waitFor([&] { return clockLines(readFile(out)).size() >= count; }, 3000);
+  return clockLines(readFile(out));
+}
+
+// Losing the keyboard freezes the program: its clock stands still until the
+// window has the keyboard back. With focus pause off it runs on.
+TEST_F(WindowTest, LosingTheKeyboardFreezesTheProgramUntilItComesBack) {
+  for (const bool pauses : {true, false}) {
+    SCOPED_TRACE(pauses ? "focus pause" : "--no-focus-pause");
+    start(pauses ? "clock" : "clock-no-focus-pause");
+    FocusThief thief(display_);
+    focus();
+    std::vector<ClockLine> got = typeAndRead("a", 1, dir_ + "/out");
+    ASSERT_EQ(got.size(), 1u);
+    const auto lost = Clock::now();
+    thief.take();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    focus();
+    const double awayMs = std::chrono::duration<double, std::milli>(Clock::now() - lost).count();
+    got = typeAndRead("b", 2, dir_ + "/out");
+    ASSERT_EQ(got.size(), 2u) << "no key after the keyboard came back";
+    EXPECT_EQ(got[1].byte, 'b');
+    const double programMs = got[1].ms - got[0].ms;
+    if (pauses) {
+      EXPECT_LT(programMs, awayMs - 1000) << "away " << awayMs << " ms";
+    } else {
+      EXPECT_GE(programMs, awayMs - 50) << "away " << awayMs << " ms";
+    }
+    ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
+    EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
+    child_.reset();
+    std::system(("rm -f " + dir_ + "/ready " + dir_ + "/out").c_str());
+  }
+}
+
+// Pause freezes the program until the next key, which the program does not get:
+// its clock stands still meanwhile.
+TEST_F(WindowTest, PauseFreezesTheProgramUntilTheNextKeyWhichItDoesNotGet) {
+  start("clock");
+  focus();
+  std::vector<ClockLine> got = typeAndRead("a", 1, dir_ + "/out");
+  ASSERT_EQ(got.size(), 1u);
+  const auto paused = Clock::now();
+  ASSERT_EQ(testsupport::xdotool("key Pause"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_EQ(testsupport::xdotool("key x"), 0);  // ends the pause
+  const double pausedMs = std::chrono::duration<double, std::milli>(Clock::now() - paused).count();
+  got = typeAndRead("b", 2, dir_ + "/out");
+  ASSERT_EQ(got.size(), 2u) << readFile(dir_ + "/out");
+  EXPECT_EQ(got[1].byte, 'b') << "the key that ended the pause reached the program";
+  EXPECT_LT(got[1].ms - got[0].ms, pausedMs - 1000) << "paused " << pausedMs << " ms";
+  ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
+}
+
+// The settings file's window size and key map are there at the start: W A S D
+// type the cursor keys, the other keys stay themselves.
+TEST_F(WindowTest, TheSettingsFilesSizeAndKeyMapAreThereAtTheStart) {
+  ::mkdir((dir_ + "/config").c_str(), 0700);
+  ::mkdir((dir_ + "/config/zorvik").c_str(), 0700);
+  std::ofstream(dir_ + "/config/zorvik/settings.conf")
+      << "window = 800x500\nkey W = Up\nkey A = Left\nkey S = Down\nkey D = Right\n";
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+  start("keys-settings");
+  if (saved) {
+    ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  XWindowAttributes attrs{};
+  ASSERT_NE(XGetWindowAttributes(display_, window_, &attrs), 0);
+  EXPECT_EQ(attrs.width, 800);
+  EXPECT_EQ(attrs.height, 500);
+  focus();
+  const std::vector<int> expected = {0, 72, 0, 75, 0, 80, 0, 77, 0, 72, 113};
+  ASSERT_EQ(testsupport::xdotool("key w a s d shift+w q"), 0);
+  waitFor([&] { return numbersIn(readFile(dir_ + "/out")).size() >= expected.size(); }, 3000);
+  EXPECT_EQ(numbersIn(readFile(dir_ + "/out")), expected);
+  ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(readFile(dir_ + "/stderr"), "");
 }
 
 // Needs no X server: a display that cannot be opened.

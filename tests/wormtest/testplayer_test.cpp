@@ -209,6 +209,22 @@ TEST_F(TestProgramTest, OptionsBoundTheLevelByTheCount) {
   EXPECT_EQ(result.exitCode, 0) << result.message;
 }
 
+TEST_F(TestProgramTest, AChosenStartLevelIsWhereTheMenuStarts) {
+  // Started at level 3: "start game" plays level 3 (levels 1 and 2 are missing),
+  // and one step left on the options screen reaches level 2, which is missing.
+  directory_.write("mapedit.dat", {3});
+  directory_.writeLevel(3, doneAtOnce(), playfixture::walledGrid());
+  startLevel = 3;
+  auto result = runProgram({key(5000, kEnter), key(60000, kEscape)});
+  EXPECT_EQ(result.exitCode, 0) << result.message;
+  const uint16_t down = extendedKey(playfixture::kScanDown);
+  result = runProgram({key(5000, down), key(5100, kEnter), key(8000, charKey('4')),
+                       key(8030, kEnter), key(20000, kEnter), key(60000, kEscape)});
+  startLevel = 1;
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.message.find("zorlev.2"), std::string::npos) << result.message;
+}
+
 TEST_F(TestProgramTest, AMissingCountFileStopsWithError2) {
   const auto result = runProgram({});
   EXPECT_EQ(result.exitCode, 2);

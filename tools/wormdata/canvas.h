@@ -47,6 +47,29 @@ struct PlacedFont {
 };
 PlacedFont placeFont(const std::vector<uint8_t>& fontFile);
 
+// An RGB picture of review cells, width x height of its pixels, every dot put
+// as a scale x scale block: the sheets of the font and of the glyph pairs.
+struct RgbSheet {
+  int width = 0, height = 0, scale = 1;  // width and height in pixels, scale included
+  std::vector<uint8_t> rgb;              // red, green, blue, row by row
+  RgbSheet(int dotsWide, int dotsHigh, int dotScale, uint8_t grey)
+      : width(dotsWide * dotScale),
+        height(dotsHigh * dotScale),
+        scale(dotScale),
+        rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, grey) {}
+  void put(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    for (int i = 0; i < scale; ++i)
+      for (int j = 0; j < scale; ++j) {
+        const size_t at = (static_cast<size_t>(y * scale + j) * static_cast<size_t>(width) +
+                           static_cast<size_t>(x * scale + i)) *
+                          3;
+        rgb[at] = r;
+        rgb[at + 1] = g;
+        rgb[at + 2] = b;
+      }
+  }
+};
+
 // The most of a font file that placeFont uses: glyphs 1..255.
 inline constexpr size_t kMaxFontBytes = 255 * 8;
 

@@ -14,6 +14,8 @@
 #include "gfxcore/picture.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/screen.h"
+#include "platform/vga.h"
+#include "tools/wormdata/canvas.h"
 #include "tools/wormdata/pngout.h"
 #include "tools/wormdata/sourcetext.h"
 
@@ -304,21 +306,10 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
   // Two cells to a row, each under a title bar of 12 rows, with 4 rows between.
   constexpr int kTitle = 12, kGap = 4, kCellW = 320, kCellH = 200;
   const int rows = static_cast<int>(cells.size() + 1) / 2;
-  const int width = (2 * kCellW + kGap) * scale;
-  const int height = rows * (kTitle + kCellH + kGap) * scale;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 24);
-  auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    for (int i = 0; i < scale; ++i)
-      for (int j = 0; j < scale; ++j) {
-        const size_t at = (static_cast<size_t>(y * scale + j) * static_cast<size_t>(width) +
-                           static_cast<size_t>(x * scale + i)) *
-                          3;
-        rgb[at] = r;
-        rgb[at + 1] = g;
-        rgb[at + 2] = b;
-      }
+  RgbSheet sheet(2 * kCellW + kGap, rows * (kTitle + kCellH + kGap), scale, 24);
+  const auto put = [&sheet](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    sheet.put(x, y, r, g, b);
   };
-  auto level = [](uint8_t component) { return static_cast<uint8_t>(component * 255 / 63); };
   for (size_t n = 0; n < cells.size(); ++n) {
     Cell& c = cells[n];
     const int ox = static_cast<int>(n % 2) * (kCellW + kGap);
@@ -333,11 +324,12 @@ bool renderFontSheet(const std::string& dataDir, const std::string& outPng, int 
     for (int x = 0; x < kCellW; ++x)
       for (int y = 0; y < kCellH; ++y) {
         const size_t v = getPixel(i16(x), i16(y), c.pixels.data());
-        put(ox + x, oy + kTitle + y, level(c.palette[3 * v]), level(c.palette[3 * v + 1]),
-            level(c.palette[3 * v + 2]));
+        put(ox + x, oy + kTitle + y, pc::widenDacComponent(c.palette[3 * v]),
+            pc::widenDacComponent(c.palette[3 * v + 1]),
+            pc::widenDacComponent(c.palette[3 * v + 2]));
       }
   }
-  return writeRgbPng(outPng, width, height, rgb, error);
+  return writeRgbPng(outPng, sheet.width, sheet.height, sheet.rgb, error);
 }
 
 }  // namespace wormdata

@@ -153,19 +153,9 @@ bool writeClosestPairsPng(const GlyphDistances& d, int pairs, int scale, const s
   // A row per pair: its label, the two masks and their difference, 2 pixels apart.
   constexpr int kLabel = 48, kGap = 2;
   const int rowHeight = kMaskHeight + kGap;
-  const int width = (kLabel + 3 * (kMaskWidth + kGap)) * scale;
-  const int height = std::max(1, shown * rowHeight) * scale;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 40);
-  auto put = [&](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    for (int i = 0; i < scale; ++i)
-      for (int j = 0; j < scale; ++j) {
-        const size_t at = (static_cast<size_t>(y * scale + j) * static_cast<size_t>(width) +
-                           static_cast<size_t>(x * scale + i)) *
-                          3;
-        rgb[at] = r;
-        rgb[at + 1] = g;
-        rgb[at + 2] = b;
-      }
+  RgbSheet sheet(kLabel + 3 * (kMaskWidth + kGap), std::max(1, shown * rowHeight), scale, 40);
+  const auto put = [&sheet](int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    sheet.put(x, y, r, g, b);
   };
   // The labels ("a b 12": the two characters and their distance) are written with
   // the font being measured, one pixel per dot.
@@ -201,7 +191,7 @@ bool writeClosestPairsPng(const GlyphDistances& d, int pairs, int scale, const s
           put(x2, top + y, 0, 0, 0);
       }
   }
-  return writeRgbPng(outPng, width, height, rgb, error);
+  return writeRgbPng(outPng, sheet.width, sheet.height, sheet.rgb, error);
 }
 
 bool runGlyphDistance(const std::string& dataDir, const std::string& outPng, int scale,

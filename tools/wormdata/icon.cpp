@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/vga.h"
 #include "play/worldpicture.h"
 #include "tools/wormdata/canvas.h"
 #include "tools/wormdata/pngout.h"
@@ -82,7 +83,8 @@ bool drawIcon(const std::string& worldPath, const std::string& palettePath, int 
       const size_t pixel =
           static_cast<size_t>(top + y) * static_cast<size_t>(size) + static_cast<size_t>(left + x);
       uint8_t* out = &rgba[pixel * 4];
-      for (int c = 0; c < 3; ++c) out[c] = dacTo8Bit(palette[static_cast<size_t>(index * 3 + c)]);
+      for (int c = 0; c < 3; ++c)
+        out[c] = pc::widenDacComponent(palette[static_cast<size_t>(index * 3 + c)]);
       out[3] = 255;
     }
   return writeRgbaPng(outPng, size, size, rgba, error);

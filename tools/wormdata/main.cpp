@@ -13,6 +13,7 @@
 #include "platform/version.h"
 #include "play/cellcodes.h"
 #include "play/playstate.h"
+#include "tools/wormdata/campaignlevel.h"
 #include "tools/wormdata/fontsheet.h"
 #include "tools/wormdata/fontsource.h"
 #include "tools/wormdata/framesource.h"
@@ -66,6 +67,10 @@ constexpr Command kCommands[] = {
     {"menu-contrast", "--data DIR [OUT.png] [--scale N]",
      "how the menu's entries stand out from its patterns", 0, 1, "--data", "--scale"},
     {"icon", "WORLD PAL SIZE OUT.png [TILES]", "world tiles -> square icon", 4, 1, "", ""},
+    {"put-level", "LEVEL N [--game-dir DIR]", "check LEVEL, make it campaign level N", 2, 0, "",
+     "--game-dir"},
+    {"restore-level", "N [--game-dir DIR]", "campaign level N as shipped again", 1, 0, "",
+     "--game-dir"},
 };
 
 std::string help() {
@@ -86,6 +91,10 @@ std::string help() {
       "                                        0,1/58,0; without it the worm's head)\n"
       "  --help                                show this help and exit\n"
       "  --version                             show the version and exit\n"
+      "\n"
+      "put-level and restore-level work on the game directory of the launchers,\n"
+      "${XDG_DATA_HOME:-~/.local/share}/zorvik, unless --game-dir names another; the\n"
+      "shipped level is kept as levels/zorlev.N.shipped.\n"
       "\n"
       "Exit status: 0 done; 1 a fault in the data (FILE:LINE: fault), an output not\n"
       "written or a check that fails; 2, 5 or 100 when unlevel cannot read its file\n"
@@ -196,7 +205,7 @@ int runLevelCheck(const std::string& file, const std::string& dataDir, bool secr
 
 // The options of a command line, split from its plain arguments.
 struct Options {
-  std::string data, palette;
+  std::string data, palette, gameDir;
   int scale = 0;  // 0: the command's own
   bool secretRoute = false;
 };
@@ -228,6 +237,8 @@ bool takeOptions(const Command& command, std::vector<std::string>& args, Options
     long s = 0;
     if (a == "--data") {
       options.data = value;
+    } else if (a == "--game-dir") {
+      options.gameDir = value;
     } else if (a == "--palette") {
       options.palette = value;
     } else if (parseNumber(value, 1, 16, s)) {
@@ -292,6 +303,15 @@ int main(int argc, char** argv) {
   if (name == "count") return compileCount(args[0], args[1]);
   if (name == "icon") return makeIcon(args);
   if (name == "check") return runLevelCheck(args[0], options.data, options.secretRoute);
+  if (name == "put-level" || name == "restore-level") {
+    long number = 0;
+    if (!parseNumber(args.back(), 0, kLastCampaignLevel, number))
+      return usageFault("bad level number " + pc::quotedWord(args.back()) + " (0 to " +
+                        std::to_string(kLastCampaignLevel) + ")");
+    const std::string gameDir = options.gameDir.empty() ? userGameDirectory() : options.gameDir;
+    return name == "put-level" ? putCampaignLevel(args[0], number, gameDir)
+                               : restoreCampaignLevel(number, gameDir);
+  }
   std::string error;
   const int scale = options.scale;
   if (name == "render-level")

@@ -17,6 +17,7 @@
 #include "gfxcore/programframe.h"
 #include "gfxcore/screen.h"
 #include "platform/headless.h"
+#include "platform/vga.h"
 #include "tools/wormdata/pngout.h"
 
 namespace wormdata {
@@ -134,9 +135,10 @@ bool measureMenuContrast(const std::string& dataDir, MenuContrast& c, std::strin
       for (int b = firstSpans[2]; b < firstSpans[2] + spans; ++b) {
         makeWavePalette(0, 255, 0, 0, 0, r, g, b, PaletteTarget{&palette});
         for (size_t i = 0; i < 256; ++i)
-          luma[i] = static_cast<int>(std::lround(0.299 * dacTo8Bit(palette[3 * i]) +
-                                                 0.587 * dacTo8Bit(palette[3 * i + 1]) +
-                                                 0.114 * dacTo8Bit(palette[3 * i + 2])));
+          luma[i] =
+              static_cast<int>(std::lround(0.299 * pc::widenDacComponent(palette[3 * i]) +
+                                           0.587 * pc::widenDacComponent(palette[3 * i + 1]) +
+                                           0.114 * pc::widenDacComponent(palette[3 * i + 2])));
         for (int p = 0; p < kMenuPatterns; ++p) {
           ++c.visits;
           int weakest = 255;

@@ -545,7 +545,7 @@ std::vector<uint8_t> worldPictureOf(Check& c) {
 // Only a level without structural faults is played through.
 void checkTimeLimit(Check& c, const std::vector<uint8_t>& picture, bool structural) {
   const LevelHeader& h = c.level.header;
-  if (!testBit(h.flags, timeLeft) || picture.empty()) return;
+  if (!testBit(h.flags, TimeLeft) || picture.empty()) return;
   const int limit = worldTimeLimit(picture.data());
   if (limit == 0) {
     c.fault("timeLeft is set but world " + std::to_string(h.world) + " has no time limit");
@@ -570,7 +570,7 @@ void checkTimeLimit(Check& c, const std::vector<uint8_t>& picture, bool structur
 void checkSecretRoute(Check& c, bool structural) {
   const LevelHeader& h = c.level.header;
   if (h.pointNumber != 0) c.fault("the secret route needs fixed fruit (pointNumber 0)");
-  if (!testBit(h.flags, cantSkipLevel))
+  if (!testBit(h.flags, CantSkipLevel))
     c.fault("the secret route needs cantSkipLevel, or a skip would open the secret level");
   if (h.pointNumber != 0 || !structural) return;
   const int moves = fastestFruitRoute(c.level);

@@ -2,6 +2,7 @@
 #include "tools/wormdata/pngout.h"
 
 #include "platform/hostfile.h"
+#include "platform/vga.h"
 #include "tools/wormdata/sourcetext.h"
 
 namespace wormdata {
@@ -52,7 +53,7 @@ bool writeIndexedPng(const std::string& path, const IndexedImage& image,
       const uint8_t index =
           image.pixels[static_cast<size_t>((y / scale) * image.width + x / scale)];
       for (int c = 0; c < 3; ++c)
-        rgb[at++] = dacTo8Bit(palette[static_cast<size_t>(index * 3 + c)]);
+        rgb[at++] = pc::widenDacComponent(palette[static_cast<size_t>(index * 3 + c)]);
     }
   return writeRgbPng(path, w, h, rgb, error);
 }

@@ -23,13 +23,9 @@ bool writeRgbPng(const std::string& path, int width, int height, const std::vect
 bool writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
                   std::string& error);
 
-// A palette's 6-bit colour component (0..63) as the 8-bit one of a PNG (0..255).
-constexpr uint8_t dacTo8Bit(uint8_t component) {
-  return static_cast<uint8_t>(((component & 63) * 255 + 31) / 63);
-}
-
 // Writes the image as an RGB PNG, each pixel enlarged to scale x scale, the
-// colours taken from a 768-byte palette of 6-bit components.
+// colours taken from a 768-byte palette of 6-bit components, widened as the
+// screen widens them (pc::widenDacComponent).
 bool writeIndexedPng(const std::string& path, const IndexedImage& image,
                      const std::vector<uint8_t>& palette, int scale, std::string& error);
 

@@ -79,12 +79,12 @@ bool renderLevel(const std::string& levelPath, const std::string& dataDir,
   loadPictureFile(dir + "temp.tmp", frame, ignored);
   std::copy(frame.pixels.begin(), frame.pixels.end(), display);
   if (!loadPictureFile(dir + "zor1." + std::to_string(h.world), world, error)) return false;
-  const bool shift = h.flags & (1u << paletteShift), choice = h.flags & (1u << paletteChoice);
+  const bool shift = h.flags & (1u << PaletteShift), choice = h.flags & (1u << PaletteChoice);
   const char* paletteName =
       shift ? (choice ? "zorpfx.pal" : "zorpfx1.pal") : (choice ? "zorpal1.pal" : "zorpal.pal");
   std::vector<uint8_t> palette;
   if (!loadPaletteFile(dir + paletteName, palette, error)) return false;
-  if (h.flags & (1u << invertedPalette))
+  if (h.flags & (1u << InvertedPalette))
     for (uint8_t& c : palette) c = static_cast<uint8_t>(63 - c);
 
   // The field's background with its obstacles, fire and water scattered, as the
@@ -122,7 +122,7 @@ bool renderLevel(const std::string& levelPath, const std::string& dataDir,
     }
   // The time panel: the remaining time with its captions, or the closed curtains.
   const PictureRect& panel = kTimePanel;
-  if (h.flags & (1u << timeLeft)) {
+  if (h.flags & (1u << TimeLeft)) {
     fillRect(panel.x1, panel.y1, panel.x2, panel.y2, 0, display);
     std::vector<uint8_t> fontFile;
     std::string noFont;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cmdline.h"
 #include "platform/hostfile.h"
 
 namespace wormdata {
@@ -123,15 +124,11 @@ std::vector<std::string> splitWords(const std::string& text) {
 }
 
 bool parseNumber(const std::string& word, long lo, long hi, long& value) {
-  if (word.empty() || word.size() > 9) return false;
-  long v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  if (v < lo || v > hi) return false;
-  value = v;
-  return true;
+  if (lo < 0 || hi < lo) return false;
+  const std::optional<uint64_t> v =
+      pc::parseInt(word, static_cast<uint64_t>(lo), static_cast<uint64_t>(hi));
+  if (v) value = static_cast<long>(*v);
+  return v.has_value();
 }
 
 bool parseReal(const std::string& word, double& value) {

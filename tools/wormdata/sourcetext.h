@@ -47,7 +47,8 @@ bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 // Splits on spaces and tabs.
 std::vector<std::string> splitWords(const std::string& text);
 
-// A decimal number without sign or other characters, within lo..hi.
+// A decimal number without sign or other characters, within lo..hi (0 <= lo), as
+// pc::parseInt reads it.
 bool parseNumber(const std::string& word, long lo, long hi, long& value);
 // A real number written in decimals, such as 0.35, -90 or 16: an optional sign,
 // digits and at most one point, at most 12 characters (no exponent, "nan" or "inf").

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/cmdline.h"
 #include "platform/version.h"
 
 namespace wormrun {
@@ -16,16 +17,9 @@ namespace wormrun {
 namespace {
 
 bool parseUnsigned(const std::string& text, uint64_t max, uint64_t& value) {
-  if (text.empty() || text.size() > 20) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (v > (max - digit) / 10) return false;
-    v = v * 10 + digit;
-  }
-  value = v;
-  return true;
+  const std::optional<uint64_t> v = pc::parseInt(text, 0, max);
+  if (v) value = *v;
+  return v.has_value();
 }
 
 std::string usage(const std::vector<Program>& programs) {

@@ -33,11 +33,13 @@ export async function serve(root, fixtures) {
     }
     const body = fs.readFileSync(file);
     server.bytesSent += body.length;
+    server.served.push(file);
     res.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
                         'Cache-Control': 'no-store'});
     res.end(body);
   });
   server.bytesSent = 0;
+  server.served = [];
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   server.base = `http://127.0.0.1:${server.address().port}/`;
   return server;

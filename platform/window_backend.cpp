@@ -32,6 +32,7 @@
 #include "platform/pc.h"
 #include "platform/window_keys.h"
 #include "platform/window_pad.h"
+#include "platform/window_present.h"
 #include "platform/window_record.h"
 #include "platform/window_scale.h"
 
@@ -44,17 +45,21 @@ inline constexpr int kHeight = kPictureHeight;
 inline constexpr int kDefaultWindowWidth = 960;
 inline constexpr int kDefaultWindowHeight = 720;
 inline constexpr double kPresentIntervalMs = 1000.0 / 70.0;
-// The last part of a wait is a sleep to the deadline on the monotonic clock; the
-// part before it waits for host events (millisecond timeouts), so that a long
-// wait still answers the window at once. A wait up to kShortWaitMs is one sleep:
-// a program that waits a few milliseconds per frame (the editor's 5 ms) then
-// wakes once per frame instead of three times, and sees the host's events at
-// its next poll, a frame later at most.
-inline constexpr double kCoarseWaitMs = 2.0;
+// A wait longer than kShortWaitMs is one wait on the X connection to its end,
+// with a timeout to the nanosecond, so that the window is still answered at once;
+// a shorter one is one sleep on the monotonic clock: a program that waits a few
+// milliseconds per frame (the editor's 5 ms) then wakes once per frame, even
+// while the pointer moves, and sees the host's events at its next poll.
 inline constexpr double kShortWaitMs = 10.0;
 // How long one idle poll yields, at most; any host event ends it at once, so
 // this bounds only how late a program that polls and watches the clock looks again.
 inline constexpr double kIdleMs = 10.0;
+// Game controllers are read only by SDL's own pump; a pump at the start of a
+// delay or a retrace read that finds the X connection quiet still asks SDL when
+// it last did longer ago than this, or, with no controller plugged in (one
+// plugged in is then noticed that much later), than kHotplugLookMs.
+inline constexpr double kControllerLookMs = 20.0;
+inline constexpr double kHotplugLookMs = 250.0;
 // How long a frozen program's window waits for host events at a time.
 inline constexpr double kFrozenWaitMs = 100.0;
 
@@ -216,7 +221,17 @@ class WindowBackend final : public backend::Backend {
 
   bool endRequested() override { return closed_; }
 
-  void pumpEvents() override { pump(); }
+  // At the start of every delay and at every retrace read: events in and the
+  // picture out. SDL is asked only when the host may have sent something, or for
+  // the controllers now and then.
+  void pumpEvents() override {
+    const double look = pads_.any() ? kControllerLookMs : kHotplugLookMs;
+    if (hostEventsMayWait() || nowMs() - pumpedMs_ >= look) {
+      pump();
+    } else {
+      afterEvents(true);
+    }
+  }
 
   // Input polls come many times a tick (a key test, the mouse, each read); they
   // only ask SDL when the host may have sent something since its queue was last
@@ -241,16 +256,14 @@ class WindowBackend final : public backend::Backend {
       double wake = deadlineMs;
       if (presentHeld_) wake = std::min(wake, nextPresentMs_);
       if (wake - now > kShortWaitMs) {
-        // Coarse part: wait for host events, which end the wait early.
-        if (waitForEvent(wake - now - kCoarseWaitMs)) {
+        if (waitForEventUntil(wake)) {
           pump();
-        } else {
-          afterEvents(true);
+          continue;
         }
       } else {
         preciseSleepTo(wake);
-        if (presentHeld_ || nowMs() < deadlineMs) pump();
       }
+      if (presentHeld_) pumpEvents();
     }
   }
 
@@ -264,31 +277,43 @@ class WindowBackend final : public backend::Backend {
     if (presentHeld_) wake = std::min(wake, nextPresentMs_);
     if (keys_.heldWord != 0) wake = std::min(wake, keys_.nextRepeatMs);
     if (wake - now >= 1.0) {
-      waitForEvent(wake - now);
+      if (waitForEventUntil(wake)) pump(false);
     } else if (wake > now) {
       preciseSleepTo(wake);
     }
   }
 
  private:
-  // Waits up to ms for host events; false when none came, true when the caller
-  // should pump them. On X the wait is on the X connection itself: SDL's own wait
-  // sends itself a wake-up message through a second connection, which can reach
-  // the window after it was destroyed at the end and makes Xlib end the program
-  // with code 1.
-  bool waitForEvent(double ms) {
-    int timeout = static_cast<int>(ms);
-    if (timeout < 1) timeout = 1;
-    SDL_PumpEvents();
-    xlibMayHoldEvents_ = false;
-    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
-    if (xConnection_ >= 0) {
-      pollfd p{xConnection_, POLLIN, 0};
-      return ::poll(&p, 1, timeout) != 0;
+  // Waits until wakeMs or for host events; false when none came by then, true
+  // when the caller should pump them. On X the wait is on the X connection
+  // itself, one ppoll whose timeout ends it at wakeMs as exactly as a sleep on
+  // the clock would: SDL's own wait sends itself a wake-up message through a
+  // second connection, which can reach the window after it was destroyed at the
+  // end and makes Xlib end the program with code 1.
+  bool waitForEventUntil(double wakeMs) {
+    if (xConnection_ < 0) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(wakeMs - nowMs()))) != 0) handle(e);
+      return true;
     }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout) != 0) handle(e);
-    return true;
+    if (hostEventsMayWait()) return true;
+    XFlush(xDisplay_);
+    const double left = wakeMs - nowMs();
+    if (left <= 0) return false;
+    timespec timeout{};
+    timeout.tv_sec = static_cast<time_t>(left / 1000.0);
+    timeout.tv_nsec =
+        static_cast<long>((left - static_cast<double>(timeout.tv_sec) * 1000.0) * 1.0e6) + 1;
+    if (timeout.tv_nsec >= 1000000000L) {
+      timeout.tv_sec += 1;
+      timeout.tv_nsec -= 1000000000L;
+    }
+    pollfd p{xConnection_, POLLIN, 0};
+    if (::ppoll(&p, 1, &timeout, nullptr) != 0) return true;
+    // The timeout ran from before the call, so it ends at wakeMs or later; this
+    // only guards against rounding.
+    preciseSleepTo(wakeMs);
+    return false;
   }
 
   // Whether a pump could find anything: an event in SDL's queue, bytes on the X
@@ -297,6 +322,8 @@ class WindowBackend final : public backend::Backend {
   bool hostEventsMayWait() {
     if (xConnection_ < 0 || xlibMayHoldEvents_) return true;
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return true;
+    // Events Xlib has read already (an input method puts keys back there).
+    if (XEventsQueued(xDisplay_, QueuedAlready) > 0) return true;
     pollfd p{xConnection_, POLLIN, 0};
     return ::poll(&p, 1, 0) != 0;
   }
@@ -378,7 +405,7 @@ class WindowBackend final : public backend::Backend {
     nextPresentMs_ = std::min(nextPresentMs_, programNow);
     bool frozen = true;
     while (frozen && !closed_) {
-      if (!waitForEvent(kFrozenWaitMs)) continue;
+      if (!waitForEventUntil(nowMs() + kFrozenWaitMs)) continue;
       SDL_PumpEvents();
       xlibMayHoldEvents_ = false;
       SDL_Event e;
@@ -468,6 +495,7 @@ class WindowBackend final : public backend::Backend {
   void pump(bool presentNow = true) {
     SDL_Event e;
     SDL_PumpEvents();
+    pumpedMs_ = nowMs();
     xlibMayHoldEvents_ = false;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e);
     afterEvents(presentNow);
@@ -526,41 +554,66 @@ class WindowBackend final : public backend::Backend {
     XFlush(xDisplay_);
   }
 
-  // The rectangle of source pixels that differ from what is shown; false when none.
-  bool changedRegion(const uint8_t* src, int& x0, int& y0, int& x1, int& y1) const {
-    if (std::memcmp(src, shown_.data(), kWidth * kHeight) == 0) return false;
-    y0 = 0;
-    while (std::memcmp(src + y0 * kWidth, shown_.data() + y0 * kWidth, kWidth) == 0) ++y0;
-    y1 = kHeight - 1;
-    while (std::memcmp(src + y1 * kWidth, shown_.data() + y1 * kWidth, kWidth) == 0) --y1;
-    x0 = kWidth - 1;
-    x1 = 0;
-    for (int y = y0; y <= y1; ++y) {
-      const uint8_t* a = src + y * kWidth;
-      const uint8_t* b = shown_.data() + y * kWidth;
-      for (int x = 0; x < x0; ++x) {
-        if (a[x] != b[x]) {
-          x0 = x;
-          break;
-        }
+  // Where the picture is drawn: the window surface, or for an unusual visual a
+  // 32-bit copy of it (a byte a colour) that SDL converts; false when there is
+  // nothing to draw into (a minimised or empty window).
+  bool target(SDL_Surface*& surface, SDL_Surface*& target, SDL_Rect& pic) {
+    surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    target = surface;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || !byteChannels(f->Rmask, f->Gmask, f->Bmask)) {
+      if (scratch_ == nullptr || scratch_->w != surface->w || scratch_->h != surface->h) {
+        if (scratch_ != nullptr) SDL_FreeSurface(scratch_);
+        scratch_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+        if (scratch_ == nullptr) return false;
+        forceFull_ = true;
       }
-      for (int x = kWidth - 1; x > x1; --x) {
-        if (a[x] != b[x]) {
-          x1 = x;
-          break;
-        }
-      }
+      target = scratch_;
     }
-    if (x1 < x0) x1 = x0;
-    return true;
+    pic = pictureRect(target->w, target->h);
+    return pic.w > 0 && pic.h > 0;
+  }
+
+  // The colour table in the target's pixel format, made anew when the DAC, the
+  // mode or the format changed, each component widened as the snapshots widen
+  // it. Outside mode 13h the screen is black.
+  void mapColours(const SDL_PixelFormat* format) {
+    const uint64_t version = backend::dacVersion();
+    if (version == coloursVersion_ && format->format == coloursFormat_) return;
+    const uint8_t* dac = backend::dacTable();
+    const bool graphics = backend::mode() == kModeGraphics;
+    for (int i = 0; i < 256; ++i) {
+      auto widen = [&](int c) {
+        return graphics ? pc::widenDacComponent(dac[i * 3 + c]) : uint8_t{0};
+      };
+      colours_[i] = SDL_MapRGB(format, widen(0), widen(1), widen(2));
+    }
+    coloursVersion_ = version;
+    coloursFormat_ = format->format;
   }
 
   void present(double now) {
+    SDL_Surface* surface = nullptr;
+    SDL_Surface* into = nullptr;
+    SDL_Rect pic{};
+    // Most polls find the picture as it was drawn last.
+    if (!forceFull_ && backend::dacVersion() == drawnDacVersion_ &&
+        std::memcmp(backend::displayBytes(), drawnPicture_.data(), drawnPicture_.size()) == 0) {
+      presentHeld_ = false;
+      return;
+    }
+    if (!target(surface, into, pic)) {
+      // Try again later, not at every poll.
+      nextPresentMs_ = now + kPresentIntervalMs;
+      presentHeld_ = false;
+      return;
+    }
     const uint8_t* src = backend::displayBytes();
-    const bool dacChanged = backend::dacVersion() != shownDacVersion_;
-    const bool full = forceFull_ || dacChanged;
-    int x0 = 0, y0 = 0, x1 = kWidth - 1, y1 = kHeight - 1;
-    if (!full && !changedRegion(src, x0, y0, x1, y1)) {
+    mapColours(into->format);
+    if (forceFull_) presenter_.invalidate();
+    if (!presenter_.plan(src, colours_)) {
       presentHeld_ = false;
       return;
     }
@@ -570,79 +623,60 @@ class WindowBackend final : public backend::Backend {
     }
     presentHeld_ = false;
     xlibMayHoldEvents_ = true;
-    if (!draw(src, full, x0, y0, x1, y1)) {
-      // A minimised or empty window: try again later, not at every poll.
-      nextPresentMs_ = now + kPresentIntervalMs;
-      return;
-    }
-    std::memcpy(shown_.data(), src, kWidth * kHeight);
-    shownDacVersion_ = backend::dacVersion();
+    draw(surface, into, pic, src);
     forceFull_ = false;
     nextPresentMs_ = now + kPresentIntervalMs;
   }
 
-  // Scales source pixels x0..x1, y0..y1 into the window surface and shows them.
-  bool draw(const uint8_t* src, bool full, int x0, int y0, int x1, int y1) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return false;
-    SDL_Surface* target = surface;
-    const SDL_PixelFormat* f = surface->format;
-    if (f->BytesPerPixel != 4 || !byteChannels(f->Rmask, f->Gmask, f->Bmask)) {
-      // An unusual visual: draw at 32 bits, a byte a colour, and let SDL convert.
-      if (scratch_ == nullptr || scratch_->w != surface->w || scratch_->h != surface->h) {
-        if (scratch_ != nullptr) SDL_FreeSurface(scratch_);
-        scratch_ =
-            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-        if (scratch_ == nullptr) return false;
-      }
-      target = scratch_;
-    }
-    const SDL_Rect pic = pictureRect(target->w, target->h);
-    if (pic.w <= 0 || pic.h <= 0) return false;
-
-    // The colour table in the surface's format, each component widened as the
-    // snapshots widen it. Outside mode 13h the screen is black.
-    uint32_t colours[256];
-    const uint8_t* dac = backend::dacTable();
-    const bool graphics = backend::mode() == kModeGraphics;
-    for (int i = 0; i < 256; ++i) {
-      auto widen = [&](int c) {
-        return graphics ? pc::widenDacComponent(dac[i * 3 + c]) : uint8_t{0};
-      };
-      colours[i] = SDL_MapRGB(target->format, widen(0), widen(1), widen(2));
-    }
-
-    if (full && forceFull_) {
+  // Draws the presenter's plan into the target and sends what changed to the window.
+  void draw(SDL_Surface* surface, SDL_Surface* into, const SDL_Rect& pic, const uint8_t* src) {
+    const bool bars = forceFull_;
+    if (bars) {
       // Bars around the picture (after a resize or an expose).
-      const uint32_t black = SDL_MapRGB(target->format, 0, 0, 0);
-      SDL_Rect bars[4] = {{0, 0, target->w, pic.y},
-                          {0, pic.y + pic.h, target->w, target->h - pic.y - pic.h},
-                          {0, pic.y, pic.x, pic.h},
-                          {pic.x + pic.w, pic.y, target->w - pic.x - pic.w, pic.h}};
-      for (const SDL_Rect& b : bars)
-        if (b.w > 0 && b.h > 0) SDL_FillRect(target, &b, black);
+      const uint32_t black = SDL_MapRGB(into->format, 0, 0, 0);
+      SDL_Rect around[4] = {{0, 0, into->w, pic.y},
+                            {0, pic.y + pic.h, into->w, into->h - pic.y - pic.h},
+                            {0, pic.y, pic.x, pic.h},
+                            {pic.x + pic.w, pic.y, into->w - pic.x - pic.w, pic.h}};
+      for (const SDL_Rect& b : around)
+        if (b.w > 0 && b.h > 0) SDL_FillRect(into, &b, black);
     }
-
     scaler_.configure(pic.w, pic.h, options_.scaling);
-    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    auto* first = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) +
-                                              static_cast<size_t>(pic.y) *
-                                                  static_cast<size_t>(target->pitch)) +
-                  pic.x;
-    const ScaledRect drawn =
-        scaler_.draw(src, colours, first, static_cast<size_t>(target->pitch) / 4, x0, y0, x1, y1);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(into)) SDL_LockSurface(into);
+    auto* first =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(into->pixels) +
+                                    static_cast<size_t>(pic.y) * static_cast<size_t>(into->pitch)) +
+        pic.x;
+    presenter_.draw(src, colours_, scaler_, first, static_cast<size_t>(into->pitch) / 4);
+    if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+    std::memcpy(drawnPicture_.data(), src, drawnPicture_.size());
+    drawnDacVersion_ = backend::dacVersion();
 
-    if (target != surface) SDL_BlitSurface(target, nullptr, surface, nullptr);
-    if (full && forceFull_) return SDL_UpdateWindowSurface(window_) == 0;
-    SDL_Rect changed{pic.x + drawn.x, pic.y + drawn.y, drawn.w, drawn.h};
-    return SDL_UpdateWindowSurfaceRects(window_, &changed, 1) == 0;
+    changed_.clear();
+    for (const ScaledRect& d : presenter_.drawn())
+      changed_.push_back(SDL_Rect{pic.x + d.x, pic.y + d.y, d.w, d.h});
+    if (into != surface) {
+      if (bars) {
+        SDL_BlitSurface(into, nullptr, surface, nullptr);
+      } else {
+        for (SDL_Rect r : changed_) {
+          SDL_Rect to = r;
+          SDL_BlitSurface(into, &r, surface, &to);
+        }
+      }
+    }
+    if (bars) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (!changed_.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, changed_.data(), static_cast<int>(changed_.size()));
+    }
   }
 
   const WindowOptions options_;
   SDL_Window* window_ = nullptr;
   int xConnection_ = -1;
   bool xlibMayHoldEvents_ = true;
+  double pumpedMs_ = 0;  // when SDL's pump last ran
   SDL_Surface* scratch_ = nullptr;
   bool sdlStarted_ = false;
   double start_ = 0;
@@ -663,9 +697,15 @@ class WindowBackend final : public backend::Backend {
   bool buttonsSeen_ = false;
   double pressedUntilMs_[3] = {0, 0, 0};
 
-  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kWidth * kHeight, 0);
+  Presenter presenter_;
   Scaler scaler_;
-  uint64_t shownDacVersion_ = ~uint64_t{0};
+  uint32_t colours_[256] = {};
+  uint64_t coloursVersion_ = ~uint64_t{0};
+  uint32_t coloursFormat_ = 0;
+  // The display memory and the DAC's version at the last presentation.
+  std::vector<uint8_t> drawnPicture_ = std::vector<uint8_t>(kWidth * kHeight, 0);
+  uint64_t drawnDacVersion_ = ~uint64_t{0};
+  std::vector<SDL_Rect> changed_;
   bool forceFull_ = true;
   bool presentHeld_ = false;
   double nextPresentMs_ = 0;

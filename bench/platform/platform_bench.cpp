@@ -10,9 +10,15 @@
 //            the measurement and ended with it)
 //   play     wormtest itself in its data directory: from the menu into level 1,
 //            steered with key presses through xdotool; its CPU share over 20 s
+//   side     the window backend beside the floor presenter (bench/floor), run at
+//            the same time and measured in turns: wormtest playing level 1 and in
+//            its menu at rest, the grid editor with the pointer moving and still,
+//            each as a ratio to the floor (side-play, side-menu, side-editor-moving,
+//            side-editor-resting run one of them); SIDE_MS and SIDE_ROUNDS set the
+//            length and number of the turns (sidebyside.cpp)
 // Without arguments every measurement runs in a process of its own and a summary
 // is printed; with one it runs only that. Needs an X server (DISPLAY), and for
-// play xdotool and a built data directory. KEYWAIT_MS shortens the key wait and
+// play and side xdotool and a built data directory. KEYWAIT_MS shortens the key wait and
 // PLAY_MS the play for a quick look.
 #include <signal.h>
 #include <sys/prctl.h>
@@ -32,15 +38,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/platform/sidebyside.h"
+#include "bench/platform/watch.h"
 #include "platform/pc.h"
 
 namespace {
 
-double monotonicMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1.0e6;
-}
+using bench::cpuMsOf;
+using bench::monotonicMs;
+using bench::pauseMs;
+using bench::stopAll;
+using bench::xdotool;
 
 double cpuMs() {
   rusage ru{};
@@ -206,9 +214,10 @@ int presentBody() {
   double full = 0, small = 0, fullCpu = 0, smallCpu = 0;
   const int n = 60;
   for (int i = 0; i < n; ++i) {
-    // A colour table change shows the whole picture anew. A delay presents (an
-    // input poll does not); Delay(0) waits for nothing.
-    setColour(static_cast<uint8_t>(i), static_cast<uint8_t>(i % 64), 0, 0);
+    // A change of every colour (a fade's step) shows the whole picture anew. A
+    // delay presents (an input poll does not); Delay(0) waits for nothing.
+    for (int k = 0; k < 256; ++k)
+      setColour(static_cast<uint8_t>(k), static_cast<uint8_t>((i + k) % 64), 0, 0);
     double t = monotonicMs(), c = cpuMs();
     pc::delayMs(0);
     full += monotonicMs() - t;
@@ -251,43 +260,12 @@ std::vector<pid_t> loadOtherCores(double limitMs) {
   return busy;
 }
 
-void stopAll(const std::vector<pid_t>& pids) {
-  for (pid_t pid : pids) kill(pid, SIGKILL);
-  for (pid_t pid : pids) waitpid(pid, nullptr, 0);
-}
-
 int loadedBody() {
   const std::vector<pid_t> busy = loadOtherCores(40000.0);
   std::printf("loaded: %zu busy loops; ", busy.size());
   const int code = delaysBody();
   stopAll(busy);
   return code;
-}
-
-// User and system CPU time of another process, in milliseconds.
-double cpuMsOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string stat = ss.str();
-  const size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i == 14 || i == 15) ticks += std::atof(field.c_str());
-  return 1000.0 * ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-void pauseMs(double ms) {
-  const timespec ts{static_cast<time_t>(ms / 1000),
-                    static_cast<long>(std::fmod(ms, 1000.0) * 1.0e6)};
-  nanosleep(&ts, nullptr);
-}
-
-int xdotool(const std::string& args) {
-  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
 }
 
 // Runs outside a window of its own: it starts wormtest and watches it.
@@ -338,15 +316,21 @@ struct Mode {
   pc::WindowOptions::Scaling scaling = pc::WindowOptions::Scaling::Sharp;
 };
 
-const Mode kModes[] = {{"delays", delaysBody},
-                       {"redraw", redrawBody},
-                       {"keywait", keywaitBody},
-                       {"fade", fadeBody},
-                       {"start", startBody},
-                       {"present", presentBody},
-                       {"present-nearest", presentBody, true, pc::WindowOptions::Scaling::Nearest},
-                       {"loaded", loadedBody},
-                       {"play", playMeasure, false}};
+const Mode kModes[] = {
+    {"delays", delaysBody},
+    {"redraw", redrawBody},
+    {"keywait", keywaitBody},
+    {"fade", fadeBody},
+    {"start", startBody},
+    {"present", presentBody},
+    {"present-nearest", presentBody, true, pc::WindowOptions::Scaling::Nearest},
+    {"loaded", loadedBody},
+    {"play", playMeasure, false},
+    {"side", [] { return bench::sideBySide("all"); }, false},
+    {"side-play", [] { return bench::sideBySide("play"); }, false},
+    {"side-menu", [] { return bench::sideBySide("menu"); }, false},
+    {"side-editor-moving", [] { return bench::sideBySide("editor-moving"); }, false},
+    {"side-editor-resting", [] { return bench::sideBySide("editor-resting"); }, false}};
 
 }  // namespace
 
@@ -366,7 +350,8 @@ int main(int argc, char** argv) {
       }
     std::fprintf(stderr,
                  "usage: platform_bench "
-                 "[delays|redraw|keywait|fade|start|present|present-nearest|loaded|play]\n");
+                 "[delays|redraw|keywait|fade|start|present|present-nearest|loaded|play|side|"
+                 "side-play|side-menu|side-editor-moving|side-editor-resting]\n");
     return 64;
   }
   int status = 0;

@@ -263,6 +263,33 @@ TEST_F(RecordedRun, MovesAlongARowOrAColumnReachTheProgram) {
   EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
 }
 
+// Moves to the corners reach the program and the record: one to the top left
+// with no button down, arriving behind a key not yet handed over (a key's event
+// holds no mouse state to compare the move with), and one to the bottom right,
+// the last pixel the window reports.
+TEST_F(RecordedRun, MovesToTheCornersReachTheProgram) {
+  std::vector<HostInput> input = {keyAt(700.4, 0x1C0D), keyAt(2100, 0x1970)};
+  for (HostInput in : {mouseAt(5000, 100, 50, 0), keyAt(5100, 0x1E61), mouseAt(5100.01, 0, 0, 0),
+                       mouseAt(5200, 639, 199, 0), keyAt(6000, 0x011B)})
+    input.push_back(in);
+  WindowOptions options;
+  options.recordPath = "run.txt";
+  options.snapAtExit = "window.raw";
+  StandInWindow host(input, 0.05, 0.02);
+  window::RunOutputs outputs;
+  ASSERT_TRUE(outputs.prepare("exercise", options, host.clockSeed()));
+  EXPECT_EQ(outputs.run(host, exercise), 3);
+  const std::vector<uint8_t> picture = testsupport::readFile("window.raw");
+  ASSERT_EQ(picture.size(), 64768u);
+  // The program marks every position it polls at (x / 2, y); the play before
+  // it left 1 there.
+  EXPECT_EQ(picture[0], 9);
+  EXPECT_EQ(picture[199 * 320 + 639 / 2], 9);
+  const std::vector<uint8_t> bytes = testsupport::readFile("run.txt");
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find(" mouse 0 0 0\n"), std::string::npos) << text;
+}
+
 // The record of a window closed at a wait ends with its quit; one of a program that
 // ended by itself has none.
 TEST_F(RecordedRun, TheRecordEndsAsTheRunEnded) {

@@ -4,9 +4,11 @@
 # every warning an error, runs the static checks, the format check, every fuzz
 # target for a few seconds and every test: the sanitizer build's, the release
 # build's, with the window tests each under an X server of its own, and the
-# browser build's (in headless chromium). Each step's time is printed. The run
-# fails when any step fails, and when a window or browser test did not run (for
-# them a skip is no pass). Jobs: nproc (OMP_NUM_THREADS=N caps it).
+# browser build's (in headless chromium). Steps run side by side where they can
+# (the lanes at the end), and each step's time is printed. The run fails when any
+# step fails, and when a window or browser test did not run (for them a skip is no
+# pass). Jobs: nproc (OMP_NUM_THREADS=N caps it). Compiled objects are kept between
+# runs by ccache (CCACHE_DISABLE=1 turns it off).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -15,6 +17,10 @@ worm_install_packages
 jobs=$(nproc)
 logs=build/test-logs
 mkdir -p "$logs"
+# The host builds compile through ccache, keyed on paths relative to this tree, so
+# that clones and worktrees of it share what they compiled (at a build directory's
+# first configure; an existing one keeps its setting).
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$PWD"
 
 # ---- The steps --------------------------------------------------------------------
 
@@ -24,7 +30,7 @@ build_release() { worm_build release -DWORM_WERROR=ON; }
 build_sanitize() { worm_build sanitize -DWORM_WERROR=ON; }
 build_web() {
   worm_web_packages
-  worm_build web
+  (unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER && worm_build web)
 }
 static_check() { scripts/check-static.sh build/release; }
 format_check() { scripts/check-format.sh; }
@@ -58,28 +64,41 @@ web_tests() { ctest_all_ran web '.' --preset web; }
 
 status=0
 times=()
-# run_step NAME: runs the step function NAME, prints its time; a failure fails the run.
+# run_step NAME: runs the step function NAME and notes its time; a failure fails
+# the run.
 run_step() {
-  local start=$EPOCHREALTIME result=ok
+  local start=${EPOCHREALTIME//[.,]/} result=ok
   "$1" || { result=FAILED; status=1; }
-  times+=("$(printf '%-16s %6.1f s  %s' "$1" "$(bc <<<"$EPOCHREALTIME - $start")" "$result")")
+  local us=$((${EPOCHREALTIME//[.,]/} - start))
+  times+=("$(printf '%-16s %4d.%d s  %s' "$1" $((us / 1000000)) $((us / 100000 % 10)) "$result")")
 }
-# side_by_side NAME...: runs the steps at once, each with its output in its log,
-# shown when it has ended.
-side_by_side() {
-  local name pids=()
-  for name in "$@"; do
-    (run_step "$name" >"$logs/$name.log" 2>&1; printf '%s\n' "${times[-1]}" >"$logs/$name.time"
-     [[ ${times[-1]} == *ok ]]) &
+# lanes LANE...: runs the lanes at once, each a list of steps joined by "+" that
+# run one after another; each step's output goes to its log, shown once its lane
+# has ended.
+lanes() {
+  local lane pids=()
+  for lane in "$@"; do
+    (
+      failed=0
+      IFS=+ read -ra names <<<"$lane"
+      for name in "${names[@]}"; do
+        run_step "$name" >"$logs/$name.log" 2>&1
+        printf '%s\n' "${times[-1]}" >"$logs/$name.time"
+        [[ ${times[-1]} == *ok ]] || failed=1
+      done
+      exit $failed
+    ) &
     pids+=($!)
   done
-  local i
+  local i name names
   for i in "${!pids[@]}"; do
-    name=${@:i+1:1}
     wait "${pids[i]}" || status=1
-    echo "==== $name"
-    cat "$logs/$name.log"
-    times+=("$(cat "$logs/$name.time")")
+    IFS=+ read -ra names <<<"${@:i+1:1}"
+    for name in "${names[@]}"; do
+      echo "==== $name"
+      cat "$logs/$name.log"
+      times+=("$(cat "$logs/$name.time")")
+    done
   done
 }
 
@@ -89,11 +108,10 @@ if [ $status -ne 0 ]; then
   exit 1
 fi
 run_step build_release
-run_step build_sanitize
-run_step build_web
-side_by_side static_check format_check fuzz sanitize_tests
-run_step release_tests
-run_step web_tests
+# What needs the release build, and the other builds with what needs them: the
+# window and browser tests mostly wait, so they share the machine with the builds.
+lanes release_tests+static_check+format_check build_sanitize+sanitize_tests \
+  build_web+web_tests fuzz
 
 echo "==== test.sh: the steps' times"
 printf '  %s\n' "${times[@]}"

@@ -56,8 +56,10 @@ inline constexpr double kShortWaitMs = 10.0;
 inline constexpr double kIdleMs = 10.0;
 // Game controllers are read only by SDL's own pump; a pump at the start of a
 // delay or a retrace read that finds the X connection quiet still asks SDL when
-// it last did longer ago than this.
+// it last did longer ago than this, or, with no controller plugged in (one
+// plugged in is then noticed that much later), than kHotplugLookMs.
 inline constexpr double kControllerLookMs = 20.0;
+inline constexpr double kHotplugLookMs = 250.0;
 // How long a frozen program's window waits for host events at a time.
 inline constexpr double kFrozenWaitMs = 100.0;
 
@@ -223,7 +225,8 @@ class WindowBackend final : public backend::Backend {
   // picture out. SDL is asked only when the host may have sent something, or for
   // the controllers now and then.
   void pumpEvents() override {
-    if (hostEventsMayWait() || nowMs() - pumpedMs_ >= kControllerLookMs) {
+    const double look = pads_.any() ? kControllerLookMs : kHotplugLookMs;
+    if (hostEventsMayWait() || nowMs() - pumpedMs_ >= look) {
       pump();
     } else {
       afterEvents(true);

@@ -35,6 +35,8 @@ class PadKeys {
 
   // Whether any controller holds key (for tests).
   bool holds(Key key) const { return held_[key]; }
+  // Whether any controller is plugged in and open.
+  bool any() const { return !pads_.empty(); }
 
  private:
   struct Pad {

@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh.
 set -euo pipefail
 
-WORM_PACKAGES=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
+WORM_PACKAGES=(cmake ninja-build g++ ccache pkg-config libsdl2-dev libpng-dev libgtest-dev googletest
                xvfb xdotool x11-utils imagemagick cppcheck clang-format
                clang libclang-rt-14-dev
                dpkg-dev lintian fakeroot desktop-file-utils appstream

@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,12 +18,14 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/programwindow.h"
 #include "tests/support/xserver.h"
 #include "tests/support/xwindow.h"
 
@@ -56,48 +57,7 @@ std::vector<int> numbersIn(const std::string& text) {
 
 void pauseMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// A child process, killed at the end if it still runs.
-struct Child {
-  pid_t pid = -1;
-  std::optional<int> exitCode;
-
-  ~Child() {
-    if (pid > 0 && !exitCode) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-
-  std::optional<int> waitExit(int timeoutMs) {
-    waitFor(
-        [&] {
-          int status = 0;
-          if (::waitpid(pid, &status, WNOHANG) == pid)
-            exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-          return exitCode.has_value();
-        },
-        timeoutMs);
-    return exitCode;
-  }
-};
-
-// Runs argv with stdout and stderr into errPath; display overrides DISPLAY.
-void startChild(Child& child, std::vector<std::string> args, const std::string& errPath,
-                const std::string& display = "") {
-  child.pid = ::fork();
-  if (child.pid == 0) {
-    if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
-    if (FILE* err = std::fopen(errPath.c_str(), "w")) {
-      ::dup2(fileno(err), 1);
-      ::dup2(fileno(err), 2);
-    }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-}
+using testsupport::Program;
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -133,9 +93,13 @@ class Probe {
     title = "window_probe " + mode + " " + std::to_string(::getpid());
     std::vector<std::string> args{WINDOW_PROBE_PATH, mode, title, dir_ + "/ready"};
     if (mode != "picture") args.push_back(dir_ + "/out");
-    startChild(child, args, dir_ + "/stderr", display_);
-    if (!waitFor([&] { return fileExists(dir_ + "/ready") || child.waitExit(0); }, 10000) ||
-        child.exitCode) {
+    std::vector<std::string> environment;
+    if (!display_.empty()) environment.push_back("DISPLAY=" + display_);
+    child =
+        std::make_unique<Program>(args[0], std::vector<std::string>(args.begin() + 1, args.end()),
+                                  "", dir_ + "/stderr", environment);
+    if (!waitFor([&] { return fileExists(dir_ + "/ready") || child->waitExit(0); }, 10000) ||
+        child->exitCode()) {
       why = "the probe did not show its picture: " + errors();
       return false;
     }
@@ -144,7 +108,7 @@ class Probe {
   std::vector<int> keys() const { return numbersIn(readFile(dir_ + "/out")); }
   std::string errors() const { return readFile(dir_ + "/stderr"); }
 
-  Child child;
+  std::unique_ptr<Program> child;
   std::string title;
 
  private:
@@ -174,7 +138,7 @@ TEST(XServerGone, TheProgramEndsWithExitCodeOneAndAMessage) {
     ASSERT_TRUE(probe.start(c.mode, why)) << why;
     const auto killed = Clock::now();
     server.stop(c.signal);
-    const std::optional<int> code = probe.child.waitExit(5000);
+    const std::optional<int> code = probe.child->waitExit(5000);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - killed).count();
     ASSERT_TRUE(code.has_value()) << "the probe still runs 5 s after its X server ended";
     EXPECT_EQ(*code, 1);
@@ -255,7 +219,7 @@ TEST_F(WindowFaults, AKeyHeldWhenTheFocusGoesIsReleased) {
   EXPECT_EQ(keyCount(), afterFocusLost + 1) << "regaining the focus typed something";
   EXPECT_EQ(probe_.keys().back(), 'c');
   ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
-  ASSERT_EQ(probe_.child.waitExit(3000), std::optional<int>(0));
+  ASSERT_EQ(probe_.child->waitExit(3000), std::optional<int>(0));
   std::vector<int> keys = probe_.keys();
   ASSERT_GE(keys.size(), 3u);
   EXPECT_EQ(keys[keys.size() - 1], 27);
@@ -288,7 +252,7 @@ TEST_F(WindowFaults, MinimisingRestoringAndAResizeStormChangeNothing) {
                                  std::to_string(h)),
             0);
   focus(window_);
-  ASSERT_EQ(probe_.child.waitExit(0), std::nullopt) << "the probe ended: " << probe_.errors();
+  ASSERT_EQ(probe_.child->waitExit(0), std::nullopt) << "the probe ended: " << probe_.errors();
 
   // The same picture as before, once the window has settled.
   std::optional<std::vector<unsigned long>> after;
@@ -303,7 +267,7 @@ TEST_F(WindowFaults, MinimisingRestoringAndAResizeStormChangeNothing) {
 
   // And the program read exactly what was typed, nothing more.
   ASSERT_EQ(testsupport::xdotool("key b Escape"), 0);
-  ASSERT_EQ(probe_.child.waitExit(3000), std::optional<int>(0));
+  ASSERT_EQ(probe_.child->waitExit(3000), std::optional<int>(0));
   EXPECT_EQ(probe_.keys(), (std::vector<int>{'a', 'b', 27}));
 }
 

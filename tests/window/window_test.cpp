@@ -7,10 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,12 +18,14 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/programwindow.h"
 #include "tests/support/xwindow.h"
 #include "tests/window/probe_pattern.h"
 
@@ -65,52 +65,14 @@ std::string readFile(const std::string& path) {
   return ss.str();
 }
 
-// A child process started by the test and killed by it if still running at the end.
-struct Child {
-  pid_t pid = -1;
-  std::optional<int> exitCode;
+using testsupport::Program;
 
-  ~Child() {
-    if (pid > 0 && !exitCode) {
-      ::kill(pid, SIGKILL);
-      int status = 0;
-      ::waitpid(pid, &status, 0);
-    }
-  }
-
-  // The exit code, once the child ended within timeoutMs.
-  std::optional<int> waitExit(int timeoutMs) {
-    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!exitCode) {
-      int status = 0;
-      pid_t r = ::waitpid(pid, &status, WNOHANG);
-      if (r == pid) {
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        break;
-      }
-      if (Clock::now() > until) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return exitCode;
-  }
-};
-
-// Starts the probe with arguments; stderr goes to errPath. display overrides DISPLAY.
-void startProbe(Child& child, const std::vector<std::string>& args, const std::string& errPath,
-                const char* display = nullptr) {
-  child.pid = ::fork();
-  if (child.pid == 0) {
-    if (display != nullptr) ::setenv("DISPLAY", display, 1);
-    if (FILE* err = std::fopen(errPath.c_str(), "w")) ::dup2(fileno(err), 2);
-    std::vector<char*> argv;
-    static std::string path = WINDOW_PROBE_PATH;
-    argv.push_back(path.data());
-    std::vector<std::string> copy = args;
-    for (std::string& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(path.c_str(), argv.data());
-    ::_exit(127);
-  }
+// Starts the probe with arguments; its output goes to errPath. display overrides DISPLAY.
+std::unique_ptr<Program> startProbe(const std::vector<std::string>& args,
+                                    const std::string& errPath, const char* display = nullptr) {
+  std::vector<std::string> environment;
+  if (display != nullptr) environment.push_back(std::string("DISPLAY=") + display);
+  return std::make_unique<Program>(WINDOW_PROBE_PATH, args, "", errPath, environment);
 }
 
 // A picture of a window's contents.
@@ -202,11 +164,11 @@ class WindowTest : public ::testing::Test {
     title_ = "window_probe " + mode + " " + std::to_string(::getpid());
     std::vector<std::string> args{mode, title_, dir_ + "/ready"};
     if (mode != "picture" && !mode.starts_with("stripes")) args.push_back(dir_ + "/out");
-    startProbe(child_, args, dir_ + "/stderr");
+    child_ = startProbe(args, dir_ + "/stderr");
     ASSERT_TRUE(waitFor(
-        [&] { return fileExists(dir_ + "/ready") || child_.waitExit(0).has_value(); }, 10000))
+        [&] { return fileExists(dir_ + "/ready") || child_->waitExit(0).has_value(); }, 10000))
         << "the probe did not show its picture";
-    ASSERT_FALSE(child_.exitCode.has_value())
+    ASSERT_FALSE(child_->exitCode().has_value())
         << "the probe ended early: " << readFile(dir_ + "/stderr");
     window_ = testsupport::findWindowByName(display_, DefaultRootWindow(display_), title_);
     ASSERT_NE(window_, 0u) << "no window titled " << title_;
@@ -233,7 +195,7 @@ class WindowTest : public ::testing::Test {
   Display* display_ = nullptr;
   std::string dir_;
   std::string title_;
-  Child child_;
+  std::unique_ptr<Program> child_;
   Window window_ = 0;
 };
 
@@ -269,7 +231,7 @@ TEST_F(WindowTest, PictureFillsDefaultWindowWithScaledColoursAndClosingEndsWithZ
 
   // The probe sleeps in a 30 s delay: closing must end it there, with code 0.
   sendClose(display_, window_);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
 }
 
 TEST_F(WindowTest, ResizedWindowLetterboxesAtFourToThree) {
@@ -312,7 +274,7 @@ TEST_F(WindowTest, ResizedWindowLetterboxesAtFourToThree) {
     }
   }
   sendClose(display_, window_);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
 }
 
 std::vector<int> numbersIn(const std::string& text) {
@@ -392,7 +354,7 @@ TEST_F(WindowTest, HostKeysBecomeBiosKeystrokes) {
     ASSERT_EQ(tail, c.bytes) << "xdotool " << c.xdotool;
   }
   ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
   const std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back(), 27);
@@ -411,7 +373,7 @@ TEST_F(WindowTest, HeldKeyRepeatsAtThePcRate) {
   ASSERT_EQ(testsupport::xdotool("keydown b sleep 1.3 keyup b"), 0);
   const double heldMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
   ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
-  ASSERT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  ASSERT_EQ(child_->waitExit(3000), std::optional<int>(0));
   std::vector<int> got = numbersIn(readFile(dir_ + "/out"));
   ASSERT_FALSE(got.empty());
   got.pop_back();  // Esc
@@ -495,7 +457,7 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
         << (c.pointerShown ? "hidden over a bar" : "shown over the picture");
   }
   ASSERT_EQ(testsupport::xdotool("key q"), 0);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
 }
 
 // The stripes (a colour a picture row) at 960 x 720, 3.6 window rows a picture
@@ -562,7 +524,7 @@ TEST_F(WindowTest, SharpScalingGivesEveryPictureRowTheSameHeightWithinOneWindowR
   EXPECT_GE(*fewest, 2);
   EXPECT_LE(*most - *fewest, 1);
   sendClose(display_, window_);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
 }
 
 TEST_F(WindowTest, NearestScalingGivesPictureRowsThreeOrFourWindowRows) {
@@ -578,7 +540,7 @@ TEST_F(WindowTest, NearestScalingGivesPictureRowsThreeOrFourWindowRows) {
   for (int r = 0; r < 720; ++r) ++expected[static_cast<size_t>(r * 200 / 720)];
   EXPECT_EQ(runs, expected);
   sendClose(display_, window_);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
 }
 
 // What the probe's controller steps wrote: the times of its marks and keystrokes.
@@ -615,7 +577,7 @@ TEST_F(WindowTest, GameControllerGivesCursorKeysEnterEscAndSpaceWithThePcRepeat)
   start("pad");
   focus();
   ASSERT_EQ(testsupport::xdotool("key g"), 0);
-  ASSERT_EQ(child_.waitExit(15000), std::optional<int>(0)) << readFile(dir_ + "/out");
+  ASSERT_EQ(child_->waitExit(15000), std::optional<int>(0)) << readFile(dir_ + "/out");
   const PadLog log(readFile(dir_ + "/out"));
   SCOPED_TRACE(readFile(dir_ + "/out"));
 
@@ -715,7 +677,7 @@ TEST_F(WindowTest, AltEnterTogglesFullScreen) {
   EXPECT_TRUE(awaitFullScreenRequest(display_, window_, false, 3000))
       << "no request to leave the full screen";
   sendClose(display_, window_);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
 }
 
 // The clock probe's lines: the program's time and the byte read.
@@ -790,8 +752,8 @@ TEST_F(WindowTest, LosingTheKeyboardFreezesTheProgramUntilItComesBack) {
       EXPECT_GE(programMs, awayMs - 50) << "away " << awayMs << " ms";
     }
     ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
-    EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
-    child_ = Child{};
+    EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
+    child_.reset();
     std::system(("rm -f " + dir_ + "/ready " + dir_ + "/out").c_str());
   }
 }
@@ -813,7 +775,7 @@ TEST_F(WindowTest, PauseFreezesTheProgramUntilTheNextKeyWhichItDoesNotGet) {
   EXPECT_EQ(got[1].byte, 'b') << "the key that ended the pause reached the program";
   EXPECT_LT(got[1].ms - got[0].ms, pausedMs - 1000) << "paused " << pausedMs << " ms";
   ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
 }
 
 // The settings file's window size and key map are there at the start: W A S D
@@ -842,7 +804,7 @@ TEST_F(WindowTest, TheSettingsFilesSizeAndKeyMapAreThereAtTheStart) {
   waitFor([&] { return numbersIn(readFile(dir_ + "/out")).size() >= expected.size(); }, 3000);
   EXPECT_EQ(numbersIn(readFile(dir_ + "/out")), expected);
   ASSERT_EQ(testsupport::xdotool("key Escape"), 0);
-  EXPECT_EQ(child_.waitExit(3000), std::optional<int>(0));
+  EXPECT_EQ(child_->waitExit(3000), std::optional<int>(0));
   EXPECT_EQ(readFile(dir_ + "/stderr"), "");
 }
 
@@ -851,9 +813,9 @@ TEST(WindowWithoutDisplay, SaysSoAndFails) {
   char pattern[] = "/tmp/window_test.XXXXXX";
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
-  Child child;
-  startProbe(child, {"picture", "no display", dir + "/ready"}, dir + "/stderr", ":4097");
-  const std::optional<int> code = child.waitExit(10000);
+  const std::unique_ptr<Program> child =
+      startProbe({"picture", "no display", dir + "/ready"}, dir + "/stderr", ":4097");
+  const std::optional<int> code = child->waitExit(10000);
   const std::string err = readFile(dir + "/stderr");
   std::system(("rm -rf " + dir).c_str());
   ASSERT_TRUE(code.has_value()) << "it hung";

@@ -30,6 +30,8 @@ void worm_web_canvas_size(int* width, int* height);
 // Puts the rectangle x, y, w, h of an RGBA image of width x height pixels into
 // the canvas, at the same place.
 void worm_web_put(const uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+// A presentation has been put into the canvas (after one or more worm_web_put).
+void worm_web_presented();
 // Hides or shows the host pointer over the canvas.
 void worm_web_pointer_hidden(int hidden);
 // Full screen on or off.

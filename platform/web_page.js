@@ -14,6 +14,9 @@ mergeInto(LibraryManager.library, {
     height: 0,
     channel: null,
     yielded: null,
+    // Whether the frame may have changed size since the canvas was fitted to it.
+    unfitted: true,
+    image: null,
 
     init: function() {
       if (typeof window === 'undefined') return;
@@ -93,13 +96,26 @@ mergeInto(LibraryManager.library, {
         at(e);
       });
       canvas.addEventListener('contextmenu', function(e) { e.preventDefault(); });
-      window.addEventListener('resize', function() { WormPage.wakeUp(); });
-      document.addEventListener('fullscreenchange', function() { WormPage.wakeUp(); });
+      var refit = function() {
+        WormPage.unfitted = true;
+        WormPage.wakeUp();
+      };
+      window.addEventListener('resize', refit);
+      document.addEventListener('fullscreenchange', refit);
+      // The frame also changes size with the page around it (a report shown
+      // beside it, the page's own layout).
+      if (typeof ResizeObserver !== 'undefined') {
+        new ResizeObserver(refit).observe(Module.wormFrame || canvas.parentElement);
+      }
       canvas.focus();
     },
 
-    // The largest 4:3 rectangle of the frame, in device pixels.
+    // The largest 4:3 rectangle of the frame, in device pixels. Only after the
+    // frame may have changed: reading its size makes the browser lay the page out,
+    // and writing the canvas's style makes it draw the page again.
     fit: function() {
+      if (!WormPage.unfitted) return;
+      WormPage.unfitted = false;
       var frame = Module.wormFrame || Module.canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
       var fw = frame.clientWidth, fh = frame.clientHeight;
@@ -187,8 +203,18 @@ mergeInto(LibraryManager.library, {
     if (w <= 0 || h <= 0) return;
     var ctx = Module.wormContext;
     if (!ctx) ctx = Module.wormContext = Module.canvas.getContext('2d', {alpha: false});
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    ctx.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+    // The image over the program's pixels, made again only when they moved or the
+    // memory grew.
+    var image = WormPage.image;
+    if (!image || image.rgba !== rgba || image.data.width !== width ||
+        image.data.height !== height || image.data.data.buffer !== HEAPU8.buffer) {
+      var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+      image = WormPage.image = {rgba: rgba, data: new ImageData(pixels, width, height)};
+    }
+    ctx.putImageData(image.data, 0, 0, x, y, w, h);
+  },
+
+  worm_web_presented: function() {
     if (Module.wormPresented) Module.wormPresented();
   },
 

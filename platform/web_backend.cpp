@@ -192,7 +192,8 @@ class WebBackend final : public backend::Backend {
 
   void present(double now) {
     const bool black = backend::mode() != kModeGraphics;
-    if (!forceFull_ && !picture_.changed(backend::displayBytes(), backend::dacTable(), backend::dacVersion(), black)) {
+    if (!forceFull_ && !picture_.changed(backend::displayBytes(), backend::dacTable(),
+                                         backend::dacVersion(), black)) {
       presentHeld_ = false;
       return;
     }

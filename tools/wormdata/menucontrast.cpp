@@ -78,7 +78,10 @@ PatternColours entryColours(uint8_t pattern, const std::vector<uint8_t>& picture
         const int b = before(x, y);
         if (b >= kTextFrom) {
           text[shown] = true;
-          ++pairs[{shown, static_cast<uint8_t>(shown - b + kBase)}];
+          // The colour the same pattern value gives the box's background
+          // here: what this text pixel is seen against.
+          const auto under = static_cast<uint8_t>(shown - b + kBase);
+          ++pairs[{shown, under}];
         } else if (b == kBase) {
           behind[shown] = true;
         }

@@ -1,7 +1,5 @@
 #include "tools/wormrun/cli.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "platform/cmdline.h"
+#include "platform/hostfile.h"
 #include "platform/version.h"
 
 namespace wormrun {
@@ -91,15 +90,10 @@ constexpr size_t kLongestScript = 16u << 20;
 // file is read, and at most kLongestScript bytes of it: a pipe, a device or an
 // endless file is refused rather than waited for or read until memory runs out.
 bool readScriptFile(const std::string& path, std::string& text, std::string& why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  pc::hostfile::OpenFault fault;
+  const int fd = pc::hostfile::openRegular(path, fault);
   if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    why = "not a regular file";
+    why = fault.notRegular ? "not a regular file" : std::strerror(fault.err);
     return false;
   }
   char buffer[65536];

@@ -1,4 +1,5 @@
-// Each program's page starts its program at once and shows its first screen.
+// Each program's page starts its program at once and shows its first screen;
+// Alt+Enter and the page's button switch full screen.
 //   node firstscreens.mjs SITE OUTPUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
@@ -21,6 +22,21 @@ await main(async (browser) => {
     const colours = colourCount(pixels);
     check(colours >= 8, `${program}: its first screen shows ${colours} colours`);
     await page.screenshot({path: path.join(output, `first-${program}.png`)});
+    // Full screen from Alt+Enter, and back; and from the page's button.
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement ? document.fullscreenElement.id : '');
+    await page.keyboard.down('AltLeft');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('AltLeft');
+    await sleep(700);
+    check(await fullScreen() === 'frame', `${program}: Alt+Enter gave no full screen`);
+    await page.keyboard.down('AltLeft');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('AltLeft');
+    await sleep(700);
+    check(await fullScreen() === '', `${program}: Alt+Enter again kept full screen`);
+    await page.click('#fullscreen');
+    await sleep(700);
+    check(await fullScreen() === 'frame', `${program}: the button gave no full screen`);
     check(page.errors.length === 0, `${program}: ${page.errors.join('; ')}`);
     await page.close();
   }

@@ -68,6 +68,9 @@ await main(async (browser) => {
                                        '--snap-at-exit', end], {encoding: 'utf8'});
     check(/exit 0 at/.test(out), 'the replay did not end as the run did: ' + out);
     const replayed = fs.readFileSync(end);
+    // Kept for a look when they differ: the record and both pictures.
+    fs.writeFileSync(path.join(output, 'play-page-end.raw'), pageEnd);
+    fs.copyFileSync(end, path.join(output, 'play-replay-end.raw'));
     check(Buffer.compare(replayed, Buffer.from(pageEnd)) === 0,
           'wormrun\'s replay of the record ends on another picture than the page did');
   } finally {

@@ -10,6 +10,7 @@
 
 #include "gfxcore/screen.h"
 #include "mapedit/editorscreen.h"
+#include "mapedit/gridedit.h"
 #include "mapedit/levellist.h"
 #include "mapedit/pointer.h"
 #include "tests/mapedit/editorfixture.h"
@@ -21,7 +22,8 @@ using editorfixture::EditorTest;
 // Screen points of the level list's controls and the miniature's frame.
 constexpr int16_t kPreviousX = 78, kPreviousY = 140;
 constexpr int16_t kNextX = 78, kNextY = 160;
-constexpr int16_t kNewX = 160, kNewY = 35;
+constexpr int16_t kButtonX = 160;
+constexpr int16_t kNewY = 35, kEditY = 61, kHeadEditY = 87;
 constexpr ScreenRect kMiniatureFrame{19, 129, 72, 170};
 // A place on the plain background, away from every control and text.
 constexpr int16_t kAwayX = 250, kAwayY = 120;
@@ -115,10 +117,40 @@ TEST_F(LevelListScreen, ThePointerIsOnTheScreenWhileTheListWaits) {
 
 TEST_F(LevelListScreen, NewEmptiesTheMiniatureFrameAsTheScreenDrawsIt) {
   makeLevels(3);
-  press(100, kNewX, kNewY);
+  press(100, kButtonX, kNewY);
   EXPECT_EQ(runList(300), -1);
   EXPECT_TRUE(drawsNothingNew(drawLevelListScreen, kMiniatureFrame));
   EXPECT_TRUE(drawsNothingNew([] { drawLevelStatus(4, 3); }));
+}
+
+// Back from the grid editor or the header editor the whole list is drawn again,
+// with the level's number and miniature; what the header editor saved is in the file.
+TEST_F(LevelListScreen, BackFromAnEditorTheListIsDrawnAgain) {
+  makeLevels(3);
+  const auto listShown = [] {
+    return drawsNothingNew([] {
+      drawLevelListScreen();
+      drawLevelStatus(3, 3);
+      drawLevelMiniature(3);
+    });
+  };
+  press(100, kButtonX, kEditY);
+  press(300, static_cast<int16_t>((kGridExitBox.x1 + kGridExitBox.x2) / 2),
+        static_cast<int16_t>((kGridExitBox.y1 + kGridExitBox.y2) / 2));
+  EXPECT_EQ(runList(500), -1);
+  EXPECT_TRUE(listShown());
+
+  EXPECT_EQ(pc::readKey(), 'q');
+  press(600, kButtonX, kHeadEditY);
+  press(800, 195, 28);  // world counted up
+  press(950, 270, 32);  // "save"
+  press(1100, 310, 8);  // the exit box
+  EXPECT_EQ(runList(1300), -1);
+  EXPECT_TRUE(listShown());
+  LevelHeader h;
+  CellGrid g;
+  readLevel(3, h, g);
+  EXPECT_EQ(h.world, 2);
 }
 
 }  // namespace

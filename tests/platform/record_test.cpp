@@ -266,7 +266,7 @@ TEST_F(RecordedRun, MovesAlongARowOrAColumnReachTheProgram) {
 // Moves to the corners reach the program and the record: one to the top left
 // with no button down, arriving behind a key not yet handed over (a key's event
 // holds no mouse state to compare the move with), and one to the bottom right,
-// the last pixel the window reports.
+// the last pixel the window reports; the run keeps the window's pace.
 TEST_F(RecordedRun, MovesToTheCornersReachTheProgram) {
   std::vector<HostInput> input = {keyAt(700.4, 0x1C0D), keyAt(2100, 0x1970)};
   for (HostInput in : {mouseAt(5000, 100, 50, 0), keyAt(5100, 0x1E61), mouseAt(5100.01, 0, 0, 0),
@@ -288,6 +288,14 @@ TEST_F(RecordedRun, MovesToTheCornersReachTheProgram) {
   const std::vector<uint8_t> bytes = testsupport::readFile("run.txt");
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find(" mouse 0 0 0\n"), std::string::npos) << text;
+  // The recorded run keeps the wall clock's pace: the Esc that came at 6000 ms
+  // reaches the program at about that time of its own clock.
+  const size_t esc = text.find(" key Esc\n");
+  ASSERT_NE(esc, std::string::npos) << text;
+  const size_t line = text.rfind('\n', esc) + 1;
+  const double escMs = std::stod(text.substr(line, esc - line));
+  EXPECT_GE(escMs, 6000);
+  EXPECT_LT(escMs, 6100);
 }
 
 // The record of a window closed at a wait ends with its quit; one of a program that

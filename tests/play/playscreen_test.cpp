@@ -181,11 +181,24 @@ TEST_F(PlayScreen, TheFruitCounterShowsWhatIsStillNeededAfterAFruit) {
 // obstacle, the body tile behind the head and the head tile on the head's cell,
 // each drawn over the background.
 TEST_F(PlayScreen, BehindAMovingHeadTheFieldShowsTheBodyAndTheGround) {
-  const uint8_t keys[] = {pf::kScanRight, pf::kScanLeft, pf::kScanDown, pf::kScanUp};
-  for (uint8_t key : keys) {
+  struct Case {
+    uint8_t key;
+    uint8_t x, y;
+  };
+  // The last goes down the grid's last column, which this level leaves open.
+  const Case cases[] = {{pf::kScanRight, 25, 19},
+                        {pf::kScanLeft, 25, 19},
+                        {pf::kScanDown, 25, 19},
+                        {pf::kScanUp, 25, 19},
+                        {pf::kScanDown, kGridWidth, 10}};
+  for (const Case& c : cases) {
+    const uint8_t key = c.key;
     SCOPED_TRACE(int(key));
-    start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = 25, .startY = 19},
-          pf::walledGrid());
+    CellGrid g = pf::walledGrid();
+    for (int y = 2; y < kGridHeight; ++y) g.at(kGridWidth, y) = 0;
+    start(
+        LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 7, .startX = c.x, .startY = c.y},
+        g);
     tick();  // the worm stands on its start cell first
     tick(pf::extendedKey(key));
     for (int i = 0; i < 9; ++i) ASSERT_FALSE(tick());
@@ -204,6 +217,36 @@ TEST_F(PlayScreen, BehindAMovingHeadTheFieldShowsTheBodyAndTheGround) {
       for (int y = 1; y <= kGridHeight; ++y)
         EXPECT_TRUE(cellMatches(want, x, y)) << "cell " << x << "," << y;
   }
+}
+
+// After the set-up the minimap shows every cell: the colour of the tile's centre
+// for obstacles and fruit (the wall's tile has another colour all round it), the
+// ground elsewhere.
+TEST_F(PlayScreen, TheMinimapShowsEveryCellOnceTheSetUpIsDone) {
+  Screen picture = pf::worldPicture(world);
+  const uint8_t wall = 3;
+  const PictureRect wallTile = tileRect(wall);
+  for (int16_t i = wallTile.x1; i <= wallTile.x2; ++i)
+    for (int16_t j = wallTile.y1; j <= wallTile.y2; ++j)
+      if (i != tileCentre(wall).x || j != tileCentre(wall).y) picture[pictureIndex({i, j})] = 77;
+  dir.write("zor1.1", picture);
+  CellGrid g = pf::walledGrid();
+  g.at(2, 2) = 1;
+  g.at(kGridWidth - 1, kGridHeight - 1) = 2;
+  g.at(30, 5) = pf::kHollowTile;
+  start(LevelHeader{.pointNeeded = 5, .pointAdd = 1, .wormLength = 5, .startX = 25, .startY = 19},
+        g);
+  for (int x = 1; x <= kGridWidth; ++x)
+    for (int y = 1; y <= kGridHeight; ++y) {
+      const uint8_t code = g.at(x, y);
+      const uint8_t centre = getPixel(tileCentre(code).x, tileCentre(code).y, backBuffer);
+      uint8_t want = getPixel(cellLeft(x), cellTop(y), backBuffer);
+      if (code != 0) want = centre != 0 ? centre : minimapColour(code, backBuffer);
+      EXPECT_EQ(getPixel(static_cast<int16_t>(kMinimapOrigin.x + x),
+                         static_cast<int16_t>(kMinimapOrigin.y + y), display),
+                want)
+          << "cell " << x << "," << y;
+    }
 }
 
 // Each of the two death frames is drawn over what the cell shows, its

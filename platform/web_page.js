@@ -202,8 +202,8 @@ mergeInto(LibraryManager.library, {
   worm_web_put: function(rgba, width, height, x, y, w, h) {
     if (w <= 0 || h <= 0) return;
     // A low-latency context: Chromium puts its pixels on the screen without a
-    // second copy through the page's compositing, which halved the renderer's CPU
-    // per presentation. What it shows is the same.
+    // second copy through the page's compositing, which takes a third to a half
+    // of the renderer's CPU per presentation. What it shows is the same.
     var ctx = Module.wormContext;
     if (!ctx) ctx = Module.wormContext = Module.canvas.getContext('2d', {alpha: false, desynchronized: true});
     // The image over the program's pixels, made again only when they moved or the

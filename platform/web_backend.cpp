@@ -29,6 +29,7 @@
 #include "platform/pc.h"
 #include "platform/pckeys.h"
 #include "platform/script.h"
+#include "platform/shortpress.h"
 #include "platform/web.h"
 #include "platform/web_canvas.h"
 #include "platform/web_imports.h"
@@ -45,9 +46,6 @@ constexpr double kPresentIntervalMs = 1000.0 / 70.0;
 constexpr double kFineWaitMs = 0.5;
 // How long one idle poll gives back to the browser, at most; any input ends it.
 constexpr double kIdleMs = 10.0;
-// A click shorter than the programs' polling would be missed; every press lasts
-// at least this long, as in the window.
-constexpr double kMinPressMs = 30.0;
 
 bool pushToBios(uint16_t keyWord) { return window::hostKey(keyWord); }
 
@@ -103,14 +101,14 @@ class WebBackend final : public backend::Backend {
     if (presentHeld_) wake = std::min(wake, nextPresentMs_);
     if (keys_.heldWord != 0) wake = std::min(wake, keys_.nextRepeatMs);
     for (int b = 0; b < 3; ++b)
-      if (pressedUntilMs_[b] > now) wake = std::min(wake, pressedUntilMs_[b]);
+      if (presses_.untilMs[b] > now) wake = std::min(wake, presses_.untilMs[b]);
     if (wake > now) worm_web_wait(wake - now);
   }
 
  private:
   bool pressHeld() const {
     const double now = emscripten_get_now() - start_;
-    for (double until : pressedUntilMs_)
+    for (double until : presses_.untilMs)
       if (until > now) return true;
     return false;
   }
@@ -135,8 +133,7 @@ class WebBackend final : public backend::Backend {
         case 3: pointerAt(nums[0], nums[1]); break;
         case 4:
           buttonsSeen_ = true;
-          for (int b = 0; b < 3; ++b)
-            if (nums[0] == (1 << b)) pressedUntilMs_[b] = now + kMinPressMs;
+          presses_.pressed(nums[0], now);
           break;
         case 5: keys_.releaseAll(); break;
         default: break;
@@ -152,9 +149,7 @@ class WebBackend final : public backend::Backend {
         y = pointerY_;
       }
       auto held = static_cast<uint16_t>(worm_web_buttons() & 7);
-      for (int b = 0; b < 3; ++b)
-        if (now < pressedUntilMs_[b]) held = static_cast<uint16_t>(held | (1 << b));
-      window::hostMouse(x, y, held);
+      window::hostMouse(x, y, presses_.held(held, now));
     }
     if (presentNow) present(now);
   }
@@ -216,7 +211,7 @@ class WebBackend final : public backend::Backend {
   bool pointerKnown_ = false;
   uint16_t pointerX_ = 0, pointerY_ = 0;
   bool buttonsSeen_ = false;
-  double pressedUntilMs_[3] = {0, 0, 0};
+  window::ShortPresses presses_;
   bool forceFull_ = true;
   bool presentHeld_ = false;
   double nextPresentMs_ = 0;

@@ -30,6 +30,7 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "platform/shortpress.h"
 #include "platform/window_keys.h"
 #include "platform/window_pad.h"
 #include "platform/window_present.h"
@@ -449,14 +450,9 @@ class WindowBackend final : public backend::Backend {
     keys_.releaseAll();
   }
 
-  // A click shorter than the programs' polling (the editor looks every 5 to 10
-  // ms plus its drawing) would be missed; every press lasts at least this long.
-  static constexpr double kMinPressMs = 30.0;
-
   void pressedAt(uint16_t bit, double now) {
     buttonsSeen_ = true;
-    for (int b = 0; b < 3; ++b)
-      if (bit == (1 << b)) pressedUntilMs_[b] = now + kMinPressMs;
+    presses_.pressed(bit, now);
   }
 
   static uint16_t buttonBit(uint8_t sdlButton) {
@@ -517,9 +513,7 @@ class WindowBackend final : public backend::Backend {
       if (held & SDL_BUTTON_LMASK) buttonsNow |= 1;
       if (held & SDL_BUTTON_RMASK) buttonsNow |= 2;
       if (held & SDL_BUTTON_MMASK) buttonsNow |= 4;
-      for (int b = 0; b < 3; ++b)
-        if (now < pressedUntilMs_[b]) buttonsNow = static_cast<uint16_t>(buttonsNow | (1 << b));
-      hostMouse(x, y, buttonsNow);
+      hostMouse(x, y, presses_.held(buttonsNow, now));
     }
     if (presentNow) present(now);
   }
@@ -695,7 +689,7 @@ class WindowBackend final : public backend::Backend {
   bool pointerKnown_ = false;
   uint16_t pointerX_ = 0, pointerY_ = 0;
   bool buttonsSeen_ = false;
-  double pressedUntilMs_[3] = {0, 0, 0};
+  ShortPresses presses_;
 
   Presenter presenter_;
   Scaler scaler_;

@@ -2,10 +2,10 @@
 // from double +, -, *, / alone, which are exactly rounded wherever the programs run.
 #include "gfxcore/realmath.h"
 
-#include <bit>
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Any wider evaluation of double expressions would change the error-free steps below.
 static_assert(FLT_EVAL_METHOD == 0, "doubles must be evaluated as doubles");
@@ -231,7 +231,8 @@ struct Reduced {
 };
 
 Reduced reduce(double x) {
-  const auto bits = std::bit_cast<uint64_t>(x);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);  // the browser's library has no std::bit_cast
   const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
   const int e = static_cast<int>((bits >> 52) & 0x7ff) - 1075;
   // Bit i of 2 / pi (weight 2^-i, i from 1) adds a multiple of 4 once e - i >= 2.

@@ -197,6 +197,80 @@ constexpr Wide kArcTangentAt[] = {
     {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
 };
 
+// sin(j / 64) and cos(j / 64), j = 0 .. 51 (past pi / 4 by more than 1/128).
+struct SineCosine {
+  Wide sine;
+  Wide cosine;
+};
+constexpr SineCosine kSineCosineAt[] = {
+    {{0x0.0p+0, 0x0.0p+0}, {0x1.0000000000000p+0, 0x0.0p+0}},
+    {{0x1.fffaaaaeeeed5p-7, -0x1.2ab639a9f0776p-63}, {0x1.fff000155549fp-1, 0x1.28a28a03a5ef3p-55}},
+    {{0x1.ffeaaaeeee86fp-6, -0x1.cd406fb224ae2p-60},
+     {0x1.ffc00155527d3p-1, -0x1.3b54492d89b5bp-55}},
+    {{0x1.7fdc01032fba9p-5, -0x1.599bdf46e997ap-59},
+     {0x1.ff7006bfdf99fp-1, -0x1.8b3b560648d5fp-56}},
+    {{0x1.ffaaaeeed4edbp-5, -0x1.2d16d32684b69p-59}, {0x1.ff0015549f4d3p-1, 0x1.328387b99426fp-55}},
+    {{0x1.3facb12d1755bp-4, -0x1.921915299468bp-58},
+     {0x1.fe7034129ef6fp-1, -0x1.cbf4337c96f97p-57}},
+    {{0x1.7f701032550e4p-4, 0x1.afc2d1800501ap-60}, {0x1.fdc06bf7e6b9bp-1, 0x1.31902b535f8dbp-55}},
+    {{0x1.bf1b78568391dp-4, 0x1.e91841dea4cc8p-58}, {0x1.fcf0c800e99b1p-1, 0x1.ea3d786d186acp-57}},
+    {{0x1.feaaeee86ee36p-4, -0x1.afcb2bcc6f03bp-59}, {0x1.fc015527d5bd3p-1, 0x1.b68f35094efb8p-55}},
+    {{0x1.1f0d3d7afceafp-3, -0x1.6ef95099769a5p-57},
+     {0x1.faf22263c4bd3p-1, -0x1.52ace133a2769p-58}},
+    {{0x1.3eb312c5d66cbp-3, 0x1.47d666b66cb91p-57}, {0x1.f9c340a7cc428p-1, 0x1.c5b6b063b7462p-55}},
+    {{0x1.5e44fcfa126f3p-3, -0x1.6f443063f89b6p-57},
+     {0x1.f874c2e1eecf6p-1, -0x1.c6514e1332b16p-55}},
+    {{0x1.7dc102fbaf2b5p-3, 0x1.5ab50e23c97c3p-59}, {0x1.f706bdf9ece1cp-1, -0x1.698c80c36dcb4p-55}},
+    {{0x1.9d252d0cec312p-3, 0x1.9c43d80b1137dp-58}, {0x1.f57948cff6797p-1, 0x1.e3a0d3e03b1d4p-57}},
+    {{0x1.bc6f84edc6199p-3, 0x1.9c1a56a7b0cabp-57}, {0x1.f3cc7c3b3d16ep-1, -0x1.21a3ad28a3494p-57}},
+    {{0x1.db9e15fb5a5d0p-3, -0x1.32e20d6cc6fc2p-57}, {0x1.f20073086649fp-1, 0x1.b940416c1984bp-56}},
+    {{0x1.faaeed4f31577p-3, -0x1.15d88508e32b8p-57}, {0x1.f01549f7deea1p-1, 0x1.d3c1e99e5cafdp-55}},
+    {{0x1.0cd00cef36436p-2, -0x1.9fb0a0c93e2b4p-56},
+     {0x1.ee0b1fbc0f11cp-1, -0x1.bfd2380bbc3b1p-59}},
+    {{0x1.1c37d64c6b876p-2, 0x1.46076fe0dcff4p-56}, {0x1.ebe214f76efa8p-1, -0x1.02f9f12ba543ep-55}},
+    {{0x1.2b8ddc43eb49fp-2, 0x1.1553899f2d807p-57}, {0x1.e99a4c3a7cd83p-1, -0x1.2264b1bc53ce8p-55}},
+    {{0x1.3ad129769d3d8p-2, 0x1.03d550487839ap-63}, {0x1.e733ea0193d40p-1, -0x1.6428b3546ce13p-55}},
+    {{0x1.4a00c9b0f3d20p-2, 0x1.823ba6bb08eadp-56}, {0x1.e4af14b2a449cp-1, -0x1.68ca02e8a6833p-55}},
+    {{0x1.591bc9fa2f597p-2, 0x1.7c74bac3fe0cbp-57}, {0x1.e20bf49acd6c1p-1, -0x1.660aec7ef636bp-58}},
+    {{0x1.682138a38d7f7p-2, -0x1.d889202444aadp-56},
+     {0x1.df4ab3ebd875ep-1, -0x1.e2d8a7e6736c4p-55}},
+    {{0x1.7710255764214p-2, -0x1.6ead7314bb6cep-57}, {0x1.dc6b7eb995912p-1, 0x1.4b364776dcd35p-58}},
+    {{0x1.85e7a12826949p-2, 0x1.8a40e9b5face0p-56}, {0x1.d96e82f71a9dcp-1, 0x1.ff61bd5d2039dp-55}},
+    {{0x1.94a6be9f546c5p-2, -0x1.69ce13e683f58p-56},
+     {0x1.d653f073e4040p-1, -0x1.76236434bec37p-55}},
+    {{0x1.a34c91cc50ccap-2, -0x1.a310e3b50cecdp-58}, {0x1.d31bf8d8d7c06p-1, 0x1.e60dd3089cbddp-56}},
+    {{0x1.b1d8305321617p-2, -0x1.ae242cb99f519p-56}, {0x1.cfc6cfa52ad9fp-1, 0x1.8b5b5508f2a0dp-55}},
+    {{0x1.c048b17b140a3p-2, 0x1.19fe6757e9fa7p-57}, {0x1.cc54aa2b2972ep-1, 0x1.4ee162ba83a98p-57}},
+    {{0x1.ce9d2e3d4a51fp-2, -0x1.2fc8a12dae298p-57}, {0x1.c8c5bf8ce1a84p-1, 0x1.ab3d1a1590123p-56}},
+    {{0x1.dcd4c15329c9ap-2, 0x1.0d4c6e171fd9ap-56}, {0x1.c51a48b8b175ep-1, -0x1.1bbb43b9aa880p-57}},
+    {{0x1.eaee8744b05f0p-2, -0x1.789b43c9b027dp-58},
+     {0x1.c1528065b7d50p-1, -0x1.892111312e828p-55}},
+    {{0x1.f8e99e76abc97p-2, 0x1.9d950af2d00a3p-58}, {0x1.bd6ea310294f5p-1, 0x1.31bbcc88c109dp-56}},
+    {{0x1.0362939c69955p-1, -0x1.2d8cd78397b01p-55}, {0x1.b96eeef58840ep-1, 0x1.45a3cc78fade0p-58}},
+    {{0x1.0a4021e9e1001p-1, -0x1.6f643a13914f6p-55}, {0x1.b553a410c104ep-1, 0x1.8ff7947027a15p-58}},
+    {{0x1.110d0c4b69c3bp-1, 0x1.d918998809981p-55}, {0x1.b11d04162a4c6p-1, 0x1.1dd561efbc0c2p-56}},
+    {{0x1.17c8e5f2eedb0p-1, 0x1.35e57102e2488p-57}, {0x1.accb526f69de5p-1, 0x1.8fb6a8dd6b6ccp-55}},
+    {{0x1.1e7343236574cp-1, 0x1.22a3fa4f41d5ap-56}, {0x1.a85ed4373e02dp-1, 0x1.9be06385ec792p-57}},
+    {{0x1.250bb93788bbbp-1, 0x1.ea3d02457bccep-56}, {0x1.a3d7d0352bdcfp-1, -0x1.68dbaeca19669p-55}},
+    {{0x1.2b91dea88421ep-1, -0x1.fa371db216ab0p-55},
+     {0x1.9f368ed912f85p-1, -0x1.1d200c5791606p-55}},
+    {{0x1.32054b148bc4fp-1, 0x1.f6b42095a135bp-55}, {0x1.9a7b5a36a6514p-1, 0x1.722cfcc9fa7a9p-55}},
+    {{0x1.386597456282bp-1, -0x1.10fada93b07a8p-56},
+     {0x1.95a67e00cb1fdp-1, -0x1.0befda21f862dp-55}},
+    {{0x1.3eb25d36cd53ap-1, -0x1.be570e1570fc0p-58},
+     {0x1.90b84784ddaf7p-1, -0x1.0feb10ab93b87p-56}},
+    {{0x1.44eb381cf386bp-1, -0x1.3ed6c1e6a5505p-55}, {0x1.8bb105a5dc900p-1, 0x1.863e03e9474c1p-55}},
+    {{0x1.4b0fc46aab761p-1, 0x1.0da05738cc59cp-61}, {0x1.869108d77a6c6p-1, 0x1.338ffe2bfe9ddp-56}},
+    {{0x1.511f9fd7b351cp-1, -0x1.5c0e861c48831p-55},
+     {0x1.8158a31916d5dp-1, -0x1.de8b90b8228dep-57}},
+    {{0x1.571a6966d59b3p-1, 0x1.c843b4d0fb197p-58}, {0x1.7c0827f09e54fp-1, -0x1.c73d6d72aee68p-57}},
+    {{0x1.5cffc16bf8f0dp-1, 0x1.96cb370eb578ap-55}, {0x1.769fec655211fp-1, -0x1.827d5cf8c68c5p-57}},
+    {{0x1.62cf49921ac79p-1, -0x1.edd9855b6241ap-55}, {0x1.712046fa77678p-1, 0x1.425b0a5029c81p-55}},
+    {{0x1.6888a4e134b2fp-1, -0x1.6b7d37644d5e6p-55}, {0x1.6b898fa9efb5dp-1, 0x1.15ac786ccf4b2p-56}},
+    {{0x1.6e2b77c40bde1p-1, -0x1.0e729857fad53p-56},
+     {0x1.65dc1fdeb8cbap-1, -0x1.97c1b47337c77p-58}},
+};
+
 // The binary fraction of 2 / pi, 32 bits a word, the most significant first: enough
 // words to reduce the largest double.
 constexpr uint32_t kTwoOverPi[] = {
@@ -286,9 +360,27 @@ Reduced reduce(double x) {
   return {quadrant & 3, {sign * r.hi, sign * r.lo}};
 }
 
+// pi / 2 in four pieces, the first three of 31 bits, so that k times each of them
+// is exact for k below 2^22.
+constexpr double kHalfPi1 = 0x1.921fb544p+0;
+constexpr double kHalfPi2 = 0x1.0b4611a4p-34;
+constexpr double kHalfPi3 = 0x1.13198a2cp-65;
+constexpr double kHalfPi4 = 0x1.01b839a25204ap-96;
+constexpr double kTwoOverPiRounded = 0x1.45f306dc9c883p-1;
+
+// x (positive, finite) as q pi / 2 + r. Below 2^22 the nearest multiple is taken off
+// piece by piece (about 146 bits of pi / 2), which is the exact reduction's result to
+// far better than 2^-100 of r unless r is tiny: then, and for larger x, that one.
 Reduced reduceAny(double ax) {
   if (ax <= kQuarterPi) return {0, {ax, 0}};
-  return reduce(ax);
+  if (ax >= 0x1p22) return reduce(ax);
+  const double k = static_cast<double>(static_cast<int32_t>(ax * kTwoOverPiRounded + 0.5));
+  Wide r = twoSum(ax, -(k * kHalfPi1));
+  r = add(r, {-(k * kHalfPi2), 0});
+  r = add(r, {-(k * kHalfPi3), 0});
+  r = add(r, negate(twoProduct(k, kHalfPi4)));
+  if (r.hi < 0x1p-30 && r.hi > -0x1p-30) return reduce(ax);
+  return {static_cast<int>(static_cast<int32_t>(k) & 3), r};
 }
 
 Wide sineNear0(Wide r) { return multiply(r, polynomial(kSineTerms, multiply(r, r))); }
@@ -298,29 +390,117 @@ double rounded(Wide v) { return v.hi + v.lo; }
 
 bool isNaN(double x) { return x != x; }
 
+// The quick way first: each function below evaluates mostly in plain doubles to
+// within 2^-61 of its value, far enough to decide the rounding of all but about one
+// value in a few hundred. Those, whose value lies too near a halfway point, go the
+// long way (double-double throughout) to about 2^-100.
+constexpr double kQuickError = 0x1p-61;
+
+// The value's double when v (hi + lo, |lo| small beside hi) within |hi| kQuickError
+// rounds to a single double; else 0 (no function reaches 0 through here).
+double decided(Wide v) {
+  const Wide n = quickTwoSum(v.hi, v.lo);
+  const double bound = (n.hi < 0 ? -n.hi : n.hi) * kQuickError;
+  const double up = n.hi + (n.lo + bound);
+  const double down = n.hi + (n.lo - bound);
+  return up == down ? up : 0;
+}
+
+// sin r or cos r for |r| about pi / 4 at most, with c and s the cosine and sine of
+// the nearest 64th a to |r|, d = |r| - a: sin r = s cos d + c sin d and
+// cos r = c cos d - s sin d, with cos d - 1 and sin d - d (below 2^-15) in doubles.
+Wide quickSineOrCosine(Wide r, bool cosineWanted) {
+  const bool negative = r.hi < 0;
+  if (negative) r = negate(r);
+  const int j = static_cast<int>(r.hi * 64 + 0.5);
+  const SineCosine& at = kSineCosineAt[j];
+  const double dh = r.hi - j / 64.0;  // exact
+  const double dl = r.lo;
+  const double d = dh + dl;
+  const double z = d * d;
+  const double cosTail =
+      z * (-0.5 +
+           z * (0x1.5555555555555p-5 + z * (-0x1.6c16c16c16c17p-10 + z * 0x1.a01a01a01a01ap-16)));
+  const double sinTail =
+      d * z *
+      (-0x1.5555555555555p-3 +
+       z * (0x1.1111111111111p-7 + z * (-0x1.a01a01a01a01ap-13 + z * 0x1.71de3a556c734p-19)));
+  const Wide s = at.sine, c = at.cosine;
+  if (cosineWanted) {
+    const Wide p = twoProduct(s.hi, dh);
+    const Wide sum = twoSum(c.hi, -p.hi);
+    const double lo =
+        sum.lo - p.lo + c.lo - s.hi * dl - s.lo * dh + c.hi * cosTail - s.hi * sinTail;
+    return {sum.hi, lo};
+  }
+  const Wide p = twoProduct(c.hi, dh);
+  const Wide sum = twoSum(s.hi, p.hi);
+  const double lo = sum.lo + p.lo + s.lo + c.hi * dl + c.lo * dh + s.hi * cosTail + c.hi * sinTail;
+  return negative ? Wide{-sum.hi, -lo} : Wide{sum.hi, lo};
+}
+
+// sin (odd quadrant: cos) of the reduced argument, negated in the upper half turn.
+double sineOrCosine(double x, bool cosineOfX) {
+  const double ax = x < 0 ? -x : x;
+  const Reduced red = reduceAny(ax);
+  const bool cosineOfR = ((red.quadrant & 1) != 0) != cosineOfX;
+  const bool negated =
+      cosineOfX ? red.quadrant == 1 || red.quadrant == 2 : (red.quadrant >= 2) != (x < 0);
+  double v = decided(quickSineOrCosine(red.r, cosineOfR));
+  if (v == 0) v = rounded(cosineOfR ? cosineNear0(red.r) : sineNear0(red.r));
+  return negated ? -v : v;
+}
+
+// atan t for t = th + tl in 0 .. 1 (tl tiny beside th) as atan c + atan u, c the
+// nearest 64th and u = (t - c) / (1 + t c), |u| <= 1/128: the quick way, with u in
+// two doubles and atan u - u, below 2^-21 u, in doubles.
+Wide quickArcTangent(double th, double tl) {
+  const int j = static_cast<int>(th * 64 + 0.5);
+  const double c = j / 64.0;
+  const double nh = th - c;  // exact
+  const Wide tc = twoProduct(th, c);
+  const Wide dsum = twoSum(1, tc.hi);
+  const double dh = dsum.hi;
+  const double dl = dsum.lo + tc.lo + tl * c;
+  const double uh = nh / dh;
+  const Wide q = twoProduct(uh, dh);
+  const double ul = (((nh - q.hi) - q.lo) + tl - uh * dl) / dh;
+  const double z = uh * uh;
+  const double tail =
+      uh * z *
+      (-0x1.5555555555555p-2 +
+       z * (0x1.999999999999ap-3 +
+            z * (-0x1.2492492492492p-3 + z * (0x1.c71c71c71c71cp-4 + z * -0x1.745d1745d1746p-4))));
+  const Wide a = kArcTangentAt[j];
+  const Wide sum = twoSum(a.hi, uh);
+  return {sum.hi, sum.lo + a.lo + ul + tail};
+}
+
+// The long way: every step in double-double.
+Wide arcTangentOf(Wide t) {
+  const int j = static_cast<int>(t.hi * 64 + 0.5);
+  const double c = j / 64.0;
+  const Wide numerator = add(twoSum(t.hi, -c), {t.lo, 0});
+  const Wide denominator = add(multiply(t, {c, 0}), {1, 0});
+  const Wide u = divide(numerator, denominator);
+  return add(kArcTangentAt[j], multiply(u, polynomial(kArcTangentTerms, multiply(u, u))));
+}
+
 }  // namespace
 
 double sine(double x) {
   if (isNaN(x) || x - x != 0) return x - x;  // NaN for NaN and both infinities
-  const double ax = x < 0 ? -x : x;
   // Below 2^-26, x^3 / 6 is under half the gap to the next double: sin x rounds to x
   // (-0 included).
-  if (ax < 0x1p-26) return x;
-  const Reduced red = reduceAny(ax);
-  Wide v = (red.quadrant & 1) != 0 ? cosineNear0(red.r) : sineNear0(red.r);
-  if (red.quadrant >= 2) v = negate(v);
-  return x < 0 ? -rounded(v) : rounded(v);
+  if (x < 0x1p-26 && x > -0x1p-26) return x;
+  return sineOrCosine(x, false);
 }
 
 double cosine(double x) {
   if (isNaN(x) || x - x != 0) return x - x;
-  const double ax = x < 0 ? -x : x;
   // Below 2^-27, x^2 / 2 is under half the gap below 1.
-  if (ax < 0x1p-27) return 1;
-  const Reduced red = reduceAny(ax);
-  Wide v = (red.quadrant & 1) != 0 ? sineNear0(red.r) : cosineNear0(red.r);
-  if (red.quadrant == 1 || red.quadrant == 2) v = negate(v);
-  return rounded(v);
+  if (x < 0x1p-27 && x > -0x1p-27) return 1;
+  return sineOrCosine(x, true);
 }
 
 double arcTangent(double x) {
@@ -331,16 +511,24 @@ double arcTangent(double x) {
   // Above 2^60 (and at infinity) pi / 2 - atan x is under 2^-60: the double nearest
   // pi / 2.
   if (ax > 0x1p60) return x < 0 ? -kHalfPi.hi : kHalfPi.hi;
-  // atan x = pi / 2 - atan(1 / x) beyond 1; then atan t = atan c + atan u with c the
-  // nearest 64th to t and u = (t - c) / (1 + t c), at most 1/128.
+  // Beyond 1, atan x = pi / 2 - atan(1 / x), with 1 / x in two doubles.
   const bool beyondOne = ax > 1;
-  const Wide t = beyondOne ? divide({1, 0}, {ax, 0}) : Wide{ax, 0};
-  const int j = static_cast<int>(t.hi * 64 + 0.5);
-  const double c = j / 64.0;
-  const Wide numerator = add(twoSum(t.hi, -c), {t.lo, 0});
-  const Wide denominator = add(multiply(t, {c, 0}), {1, 0});
-  const Wide u = divide(numerator, denominator);
-  Wide v = add(kArcTangentAt[j], multiply(u, polynomial(kArcTangentTerms, multiply(u, u))));
-  if (beyondOne) v = add(kHalfPi, negate(v));
-  return x < 0 ? -rounded(v) : rounded(v);
+  Wide t{ax, 0};
+  if (beyondOne) {
+    const double th = 1 / ax;
+    const Wide p = twoProduct(th, ax);
+    t = {th, ((1 - p.hi) - p.lo) / ax};
+  }
+  Wide quick = quickArcTangent(t.hi, t.lo);
+  if (beyondOne) {
+    const Wide sum = twoSum(kHalfPi.hi, -quick.hi);
+    quick = {sum.hi, sum.lo + kHalfPi.lo - quick.lo};
+  }
+  double v = decided(quick);
+  if (v == 0) {
+    Wide exact = arcTangentOf(beyondOne ? divide({1, 0}, {ax, 0}) : t);
+    if (beyondOne) exact = add(kHalfPi, negate(exact));
+    v = rounded(exact);
+  }
+  return x < 0 ? -v : v;
 }

@@ -1,6 +1,7 @@
 // The programs' sine, cosine and arc tangent at the hard places: the signed zeros,
-// the ends of the range that needs no reduction, multiples of pi / 2 and arguments
-// too large for a short pi / 2, where each must give the correctly rounded double.
+// the ends of the range that needs no reduction, multiples of pi / 2, arguments too
+// large for pi / 2 in pieces, and values next to a halfway point between doubles;
+// each must give the correctly rounded double.
 #include "gfxcore/realmath.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,10 @@ TEST(RealMath, SineAtTheHardPlaces) {
       {0x1.6ac5b262ca1ffp+849, 0x1.0000000000000p+0},
       {0x1.fffffffffffffp+1023, 0x1.452fc98b34e97p-8},
       {-0x1.8000000000000p+1, -0x1.210386db6d55bp-3},
+      // Within 1/20000 of an ulp of a halfway point, where the quick way would round
+      // wrongly: decided only the long way.
+      {0x1.379076a1509aap+5, 0x1.e54cd7eaede4cp-1},
+      {0x1.98fda26acdfeap+0, 0x1.ffd0d9382b64dp-1},
   };
   for (const Case& c : cases) {
     expectBits(sine, "sine", c);
@@ -71,6 +76,10 @@ TEST(RealMath, CosineAtTheHardPlaces) {
       {0x1.6ac5b262ca1ffp+849, -0x1.14ae72e6ba22fp-61},
       {0x1.fffffffffffffp+1023, -0x1.fffe62ecfab75p-1},
       {-0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54},
+      // Within 1/20000 of an ulp of a halfway point, where the quick way would round
+      // wrongly: decided only the long way.
+      {0x1.b18c7f64b8ac4p+3, 0x1.1c54efa4b7ef3p-1},
+      {0x1.6c8e631e15d39p+2, 0x1.aa4bb8e65596dp-1},
   };
   for (const Case& c : cases) {
     expectBits(cosine, "cosine", c);
@@ -99,6 +108,11 @@ TEST(RealMath, ArcTangentAtTheHardPlaces) {
       {0x1.b7cdfd9d7bdbbp-34, 0x1.b7cdfd9d7bdbbp-34},
       {-0x1.0000000000000p+0, -0x1.921fb54442d18p-1},
       {-0x1.e000000000000p+2, -0x1.7030cf9403197p+0},
+      // Within 1/20000 of an ulp of a halfway point, where the quick way would round
+      // wrongly: decided only the long way.
+      {0x1.7de584b0c8a4ep+2, 0x1.679dff8a576e4p+0},
+      {0x1.ac7a303c58e4dp-8, 0x1.ac78a02223bd8p-8},
+      {0x1.47159c30861eap-6, 0x1.470a7d24b2946p-6},
   };
   for (const Case& c : cases) {
     expectBits(arcTangent, "arcTangent", c);

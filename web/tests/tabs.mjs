@@ -81,6 +81,28 @@ async function editCurrent(page, x, y) {
   await settled(page, before + 1);
 }
 
+// The editor's own new level, as a level maker adds one: "new", a wall, the
+// start, the header's fruit and length, "debug", and "save", which counts it.
+async function addLevel(page) {
+  const before = await outcomes(page);
+  await clickPicture(page, 160, 35);                 // new
+  await clickPicture(page, 160, 61, 'left', 600);    // edit
+  await clickPicture(page, 307, 36);                 // tile 3 of the strip
+  for (const x of [10, 11, 12]) await clickPicture(page, 5 * x + 2, 5 * 10 + 2);
+  await clickPicture(page, 277, 90);                 // the "start" tool
+  await clickPicture(page, 5 * 20 + 2, 5 * 20 + 2);  // start at 20,20
+  await clickPicture(page, 285, 122, 'right', 600);  // save and leave
+  await clickPicture(page, 160, 87, 'left', 500);    // head edit
+  await clickPicture(page, 195, 28 + 14 * 1);        // point.number 1
+  await clickPicture(page, 195, 28 + 14 * 2);        // point.needed 1
+  for (let i = 0; i < 3; ++i) await clickPicture(page, 195, 28 + 14 * 4);  // zor.length 3
+  await clickPicture(page, 277, 32);                 // save
+  await clickPicture(page, 310, 8, 'left', 500);     // leave
+  await clickPicture(page, 160, 113);                // debug: passes
+  await clickPicture(page, 160, 165);                // save: the count takes the new level
+  await settled(page, before + 3);
+}
+
 const asMap = (entries) => new Map(entries.map(([k, v]) => [k, Uint8Array.from(v)]));
 const keptSet = async (page) => {
   const e = await page.evaluate(() => LevelStore.load().then((s) => s && [...s].map(([k, v]) => [k, Array.from(v)])));
@@ -174,15 +196,17 @@ await main(async (browser) => {
   check(!fault(await keptSet(a), expected), `the editors' own saves: ${fault(await keptSet(a), expected)}`);
 
   // Added levels, each level before its count as the editor saves them: A adds
-  // two, then B, which has seen neither, adds one. B's level is the last save of
-  // its number; A's second stays counted.
+  // two, then B, which has seen neither, adds one in the editor itself. B's level
+  // is the last save of its number; A's second stays counted.
   await save(a, `zorlev.${n + 1}`, level(7));
   await save(a, 'mapedit.dat', count(n + 1));
   await save(a, `zorlev.${n + 2}`, level(8));
   await save(a, 'mapedit.dat', count(n + 2));
-  await save(b, `zorlev.${n + 1}`, level(9));
-  await save(b, 'mapedit.dat', count(n + 1));
-  expected.set(`zorlev.${n + 1}`, level(9)).set(`zorlev.${n + 2}`, level(8)).set('mapedit.dat', count(n + 2));
+  await addLevel(b);
+  const added = await programFile(b, kData + `zorlev.${n + 1}`);
+  check(same(await programFile(b, kData + 'mapedit.dat'), count(n + 1)), 'B did not add a level');
+  check(!same(added, level(7)), 'B\'s level is A\'s');
+  expected.set(`zorlev.${n + 1}`, added).set(`zorlev.${n + 2}`, level(8)).set('mapedit.dat', count(n + 2));
   check(!fault(await keptSet(a), expected), `levels added in two tabs: ${fault(await keptSet(a), expected)}`);
 
   // A saves one level over and over while B reloads: B starts with one of those

@@ -15,6 +15,7 @@
 #include "gfxcore/picture.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/programframe.h"
+#include "gfxcore/realmath.h"
 #include "gfxcore/screen.h"
 #include "gfxcore/typeahead.h"
 #include "platform/pc.h"
@@ -123,14 +124,14 @@ void drawSelectorCells(uint8_t style, BufferRef buffer) {
   for (int k = 0; k < 9; ++k) {
     fillRect(i16(kCellWidth * k), 0, i16(kCellWidth * k + kCellWidth), kCellBottom, 0, buffer);
     const int16_t x0 = i16(kCellWidth * k + 15);
-    const int16_t swing = i16(nearest(4 * std::cos(pi * k / 9)));
+    const int16_t swing = i16(nearest(4 * cosine(pi * k / 9)));
     switch (style) {
       case 0: drawCone(x0, 16, swellRadius(k), 176, buffer); break;
       case 1: drawBall(x0, 16, i16(k), i16(k), swellRadius(k), 13, buffer); break;
       case 2: drawBall(x0, i16(23 - 2 * k), 3, 3, 7, 169, buffer); break;
       case 3: drawCone(i16(x0 + swing), 15, 7, 96, buffer); break;
       case 4:
-        drawCone(i16(x0 + swing), i16(15 + nearest(5 * std::sin(pi * k / 9))), 7, 208, buffer);
+        drawCone(i16(x0 + swing), i16(15 + nearest(5 * sine(pi * k / 9))), 7, 208, buffer);
         break;
       case 5: drawBall(x0, 16, i16(8 - 2 * k), 0, 16, 10, buffer); break;
       default: drawBall(x0, 16, 5, 5, 16, static_cast<uint8_t>(56 + k), buffer); break;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "gfxcore/primitives.h"
+#include "gfxcore/realmath.h"
 #include "platform/pc.h"
 
 namespace {
@@ -14,9 +15,9 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 double patternValue(uint8_t p, double x, double y, double xSquared, double ySquared) {
-  using std::atan;
-  using std::cos;
-  using std::sin;
+  const auto atan = arcTangent;
+  const auto cos = cosine;
+  const auto sin = sine;
   switch (p) {
     case 0:
       return 10 * atan(4 * sin(x / (2 * sin(y / 20) + 10))) +
@@ -64,14 +65,14 @@ int16_t backgroundPattern(uint8_t p, int16_t x, int16_t y) {
 }
 
 // Period 4: -1 at t = -1, 0 at t = 0, 1 at t = 1, back to -1 at t = 3.
-double triangleWave(double t) { return arcSine(std::sin(t * kPi / 2)) * 2 / kPi; }
+double triangleWave(double t) { return arcSine(sine(t * kPi / 2)) * 2 / kPi; }
 
 // The arc sine through the arc tangent; the ends, where the quotient has no finite
 // value, are taken directly.
 double arcSine(double s) {
   if (s >= 1) return kPi / 2;
   if (s <= -1) return -kPi / 2;
-  return std::atan(s / std::sqrt(1 - s * s));
+  return arcTangent(s / std::sqrt(1 - s * s));
 }
 
 void setPaletteEntry(uint8_t index, uint8_t red, uint8_t green, uint8_t blue,

@@ -8,6 +8,7 @@
 
 #include "gfxcore/palette.h"
 #include "gfxcore/primitives.h"
+#include "gfxcore/realmath.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ uint8_t briefingPattern(int16_t x, int16_t y, uint8_t pattern) {
   if (pattern == 2) {
     const double dx = 80.0 - x / 2.0;
     const double dy = 50.0 - y / 2.0;
-    return static_cast<uint8_t>(nearest(3.0 * std::cos(std::sqrt(dx * dx + dy * dy))) + 4);
+    return static_cast<uint8_t>(nearest(3.0 * cosine(std::sqrt(dx * dx + dy * dy))) + 4);
   }
   return 0;
 }

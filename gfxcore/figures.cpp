@@ -3,10 +3,9 @@
 // from the ball radius, so the mouth is the same band the typed text flashes.
 #include "gfxcore/figures.h"
 
-#include <cmath>
-
 #include "gfxcore/picture.h"
 #include "gfxcore/primitives.h"
+#include "gfxcore/realmath.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ int16_t highlightOffset(int16_t r) {
 // Sideways shift of ball i. A period of 0 has no wiggle rather than a division by 0.
 int16_t wiggle(int16_t i, int16_t period, int16_t amplitude) {
   if (period == 0) return 0;
-  return static_cast<int16_t>(nearest(amplitude * std::sin(100.0 * i / period)));
+  return static_cast<int16_t>(nearest(amplitude * sine(100.0 * i / period)));
 }
 
 // Radii above 127 overflow the 16-bit squared distances of the shapes; such a

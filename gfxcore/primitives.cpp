@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "gfxcore/realmath.h"
+
 namespace {
 
 int16_t at(int v) { return static_cast<int16_t>(v); }
@@ -115,8 +117,8 @@ void drawBallRinged(int16_t cx, int16_t cy, int16_t ox, int16_t oy, int16_t r, u
 }
 
 uint16_t wobble(uint16_t a, uint16_t b) {
-  const double c = std::cos(static_cast<double>(b));
-  const double s = std::sin(b * c);
+  const double c = cosine(static_cast<double>(b));
+  const double s = sine(b * c);
   return static_cast<uint16_t>(nearest(a / 2.0 + a * s / 2.0));
 }
 

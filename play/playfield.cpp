@@ -3,9 +3,8 @@
 // tile has on the minimap, and the dotted rings that mark the start cell.
 #include "play/playfield.h"
 
-#include <cmath>
-
 #include "gfxcore/primitives.h"
+#include "gfxcore/realmath.h"
 #include "play/levelfile.h"
 #include "play/playpanel.h"
 #include "play/worldpicture.h"
@@ -48,8 +47,8 @@ void visitRing(int16_t cx, int16_t cy, int16_t radius, Visit visit) {
   const double step = radius > 0 ? 5.0 / radius : 0.0;
   double t = 0.0;
   do {
-    const int16_t px = static_cast<int16_t>(cx + nearest(radius * std::cos(t)));
-    const int16_t py = static_cast<int16_t>(cy + nearest(radius * std::sin(t)));
+    const int16_t px = static_cast<int16_t>(cx + nearest(radius * cosine(t)));
+    const int16_t py = static_cast<int16_t>(cy + nearest(radius * sine(t)));
     if (px >= kFieldArea.x1 && px <= kFieldArea.x2 && py >= kFieldArea.y1 && py <= kRingBottom) {
       visit(px, py);
     }

@@ -3,14 +3,13 @@
 // frames, and the greeting typed by the worm.
 #include "wormgame/welcome.h"
 
-#include <cmath>
-
 #include "gfxcore/decor.h"
 #include "gfxcore/figures.h"
 #include "gfxcore/font.h"
 #include "gfxcore/palette.h"
 #include "gfxcore/primitives.h"
 #include "gfxcore/programframe.h"
+#include "gfxcore/realmath.h"
 #include "gfxcore/screen.h"
 #include "gfxcore/typeahead.h"
 #include "gfxcore/typetext.h"
@@ -92,7 +91,7 @@ void repaintWindow() {
 // grow, leaning from side to side.
 int16_t headY(int k) { return static_cast<int16_t>(28 + nearest(7 * (5 - k / 2.0))); }
 int16_t ballRadius(int k) { return static_cast<int16_t>(nearest(2.5 * k)); }
-int16_t lean(double factor, int k) { return static_cast<int16_t>(nearest(factor * std::sin(k))); }
+int16_t lean(double factor, int k) { return static_cast<int16_t>(nearest(factor * sine(k))); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -179,7 +180,26 @@ std::vector<Scenario> scenarios() {
   };
 }
 
-class RecordedRun : public testsupport::ScratchTest {};
+class RecordedRun : public testsupport::ScratchTest {
+ protected:
+  // Records the exercise through a window that, after it has played a little, gives
+  // moves; returns the picture the run ended on. The moves end with Esc (exit 3).
+  std::vector<uint8_t> recordMoves(std::initializer_list<HostInput> moves) {
+    std::vector<HostInput> input = {keyAt(700.4, 0x1C0D), keyAt(2100, 0x1970)};
+    input.insert(input.end(), moves);
+    WindowOptions options;
+    options.recordPath = "run.txt";
+    options.snapAtExit = "window.raw";
+    StandInWindow host(input, 0.05, 0.02);
+    window::RunOutputs outputs;
+    EXPECT_TRUE(outputs.prepare("exercise", options, host.clockSeed()));
+    EXPECT_EQ(outputs.run(host, exercise), 3);
+    std::vector<uint8_t> picture = testsupport::readFile("window.raw");
+    EXPECT_EQ(picture.size(), 64768u);
+    picture.resize(64768);
+    return picture;
+  }
+};
 
 TEST_F(RecordedRun, TheReplaySeesWhatTheWindowSaw) {
   for (const Scenario& s : scenarios()) {
@@ -238,19 +258,9 @@ TEST_F(RecordedRun, NoPressIsLostBetweenTwoPolls) {
 // A pointer moving along a row or a column, buttons unchanged, reaches the
 // program while it records: the editor's crosshair follows it.
 TEST_F(RecordedRun, MovesAlongARowOrAColumnReachTheProgram) {
-  std::vector<HostInput> input = {keyAt(700.4, 0x1C0D), keyAt(2100, 0x1970)};
-  for (HostInput in : {mouseAt(5000, 100, 50, 0), mouseAt(5050, 200, 50, 0),
-                       mouseAt(5100, 200, 120, 0), keyAt(6000, 0x011B)})
-    input.push_back(in);
-  WindowOptions options;
-  options.recordPath = "run.txt";
-  options.snapAtExit = "window.raw";
-  StandInWindow host(input, 0.05, 0.02);
-  window::RunOutputs outputs;
-  ASSERT_TRUE(outputs.prepare("exercise", options, host.clockSeed()));
-  EXPECT_EQ(outputs.run(host, exercise), 3);
-  const std::vector<uint8_t> picture = testsupport::readFile("window.raw");
-  ASSERT_EQ(picture.size(), 64768u);
+  const std::vector<uint8_t> picture =
+      recordMoves({mouseAt(5000, 100, 50, 0), mouseAt(5050, 200, 50, 0), mouseAt(5100, 200, 120, 0),
+                   keyAt(6000, 0x011B)});
   // The program marks every position it polls at (x / 2, y).
   EXPECT_EQ(picture[50 * 320 + 100 / 2], 9);
   EXPECT_EQ(picture[50 * 320 + 200 / 2], 9);
@@ -268,19 +278,9 @@ TEST_F(RecordedRun, MovesAlongARowOrAColumnReachTheProgram) {
 // holds no mouse state to compare the move with), and one to the bottom right,
 // the last pixel the window reports; the run keeps the window's pace.
 TEST_F(RecordedRun, MovesToTheCornersReachTheProgram) {
-  std::vector<HostInput> input = {keyAt(700.4, 0x1C0D), keyAt(2100, 0x1970)};
-  for (HostInput in : {mouseAt(5000, 100, 50, 0), keyAt(5100, 0x1E61), mouseAt(5100.01, 0, 0, 0),
-                       mouseAt(5200, 639, 199, 0), keyAt(6000, 0x011B)})
-    input.push_back(in);
-  WindowOptions options;
-  options.recordPath = "run.txt";
-  options.snapAtExit = "window.raw";
-  StandInWindow host(input, 0.05, 0.02);
-  window::RunOutputs outputs;
-  ASSERT_TRUE(outputs.prepare("exercise", options, host.clockSeed()));
-  EXPECT_EQ(outputs.run(host, exercise), 3);
-  const std::vector<uint8_t> picture = testsupport::readFile("window.raw");
-  ASSERT_EQ(picture.size(), 64768u);
+  const std::vector<uint8_t> picture =
+      recordMoves({mouseAt(5000, 100, 50, 0), keyAt(5100, 0x1E61), mouseAt(5100.01, 0, 0, 0),
+                   mouseAt(5200, 639, 199, 0), keyAt(6000, 0x011B)});
   // The program marks every position it polls at (x / 2, y); the play before
   // it left 1 there.
   EXPECT_EQ(picture[0], 9);

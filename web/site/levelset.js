@@ -116,49 +116,72 @@
     return set;
   }
 
+  // The files to put for single levels, zorlev.N each, into set: each replaces
+  // level N, or adds the next one.
+  function levelChanges(files, contents, set) {
+    var changes = new Map();
+    var count = set.get('mapedit.dat')[0];
+    var order = files.map(function(f, i) { return i; }).sort(function(a, b) {
+      return levelNumber(files[a].name) - levelNumber(files[b].name);
+    });
+    order.forEach(function(i) {
+      var name = files[i].name;
+      if (name === 'mapedit.dat')
+        throw new Error('mapedit.dat comes with its levels, in a .zip of the whole set');
+      var n = levelNumber(name);
+      if (!n) throw new Error(name + ' is not a level: a level file is named zorlev.N');
+      var fault = levelFault(contents[i]);
+      if (fault) throw new Error(name + ' is not a level: ' + fault);
+      if (n > count + 1)
+        throw new Error(name + ': the set has levels 1 to ' + count + ', so the next is zorlev.' + (count + 1));
+      if (n === count + 1) count = n;
+      changes.set(name, contents[i]);
+    });
+    if (count > 255) throw new Error('a set holds at most 255 levels');
+    changes.set('mapedit.dat', new Uint8Array([count]));
+    return changes;
+  }
+
+  // A fault of the files themselves, as against the browser's refusal to keep them.
+  function invalid(check) {
+    try {
+      return check();
+    } catch (e) {
+      e.invalid = true;
+      throw e;
+    }
+  }
+
   function importFiles(list) {
     var files = Array.prototype.slice.call(list);
     if (!files.length) return;
-    Promise.all([shippedWorlds(), current()]).then(function(got) {
-      return Promise.all(files.map(readFile)).then(function(contents) {
-        var zips = files.filter(function(f) { return /\.zip$/i.test(f.name); });
-        if (zips.length > 1 || (zips.length === 1 && files.length > 1))
-          throw new Error('a level set (.zip) comes alone, without other files');
-        if (zips.length === 1) return {set: setOfZip(files[0].name, contents[0]), whole: true};
-        // Single levels, zorlev.N each: each replaces level N, or adds the next one.
-        var set = new Map(got[1]);
-        var count = set.get('mapedit.dat')[0];
-        var order = files.map(function(f, i) { return i; }).sort(function(a, b) {
-          return levelNumber(files[a].name) - levelNumber(files[b].name);
-        });
-        order.forEach(function(i) {
-          var name = files[i].name;
-          if (name === 'mapedit.dat')
-            throw new Error('mapedit.dat comes with its levels, in a .zip of the whole set');
-          var n = levelNumber(name);
-          if (!n) throw new Error(name + ' is not a level: a level file is named zorlev.N');
-          var fault = levelFault(contents[i]);
-          if (fault) throw new Error(name + ' is not a level: ' + fault);
-          if (n > count + 1)
-            throw new Error(name + ': the set has levels 1 to ' + count + ', so the next is zorlev.' + (count + 1));
-          if (n === count + 1) count = n;
-          set.set(name, contents[i]);
-        });
-        if (count > 255) throw new Error('a set holds at most 255 levels');
-        set.set('mapedit.dat', new Uint8Array([count]));
-        return {set: set, whole: false};
-      });
+    Promise.all([shippedWorlds(), Promise.all(files.map(readFile)).catch(function(e) {
+      e.invalid = true;
+      throw e;
+    })]).then(function(got) {
+      var contents = got[1];
+      var zips = files.filter(function(f) { return /\.zip$/i.test(f.name); });
+      if (zips.length === 1 && files.length === 1) {
+        var whole = invalid(function() { return setOfZip(files[0].name, contents[0]); });
+        return LevelStore.replace(whole).then(function() { return {set: whole, whole: true}; });
+      }
+      if (zips.length)
+        invalid(function() { throw new Error('a level set (.zip) comes alone, without other files'); });
+      // Checked against the set as kept when they are put, in one transaction: a
+      // level an editor adds meanwhile is counted before the next one is.
+      return LevelStore.shipped().then(function(shipped) {
+        return LevelStore.update(function(set) {
+          return invalid(function() { return levelChanges(files, contents, set); });
+        }, shipped);
+      }).then(function(set) { return {set: set, whole: false}; });
     }).then(function(result) {
-      return LevelStore.replace(result.set).then(function() {
-        var count = result.set.get('mapedit.dat')[0];
-        say((result.whole ? 'Imported the level set: ' : 'Imported; the set now holds ') + count +
-            (count === 1 ? ' level.' : ' levels.'), 'info');
-        describe();
-      }, function(e) {
-        say('This browser refused to keep the levels (' + e.message + '): nothing was changed.');
-      });
-    }).catch(function(e) {
-      say('Not imported: ' + e.message + '. Nothing of your levels was changed.');
+      var count = result.set.get('mapedit.dat')[0];
+      say((result.whole ? 'Imported the level set: ' : 'Imported; the set now holds ') + count +
+          (count === 1 ? ' level.' : ' levels.'), 'info');
+      describe();
+    }, function(e) {
+      if (e && e.invalid) say('Not imported: ' + e.message + '. Nothing of your levels was changed.');
+      else say('This browser refused to keep the levels (' + (e && e.message || e) + '): nothing was changed.');
     });
   }
 
@@ -178,5 +201,6 @@
     }, function(e) { say('This browser refused the reset (' + e.message + ').'); });
   });
   shippedWorlds().catch(function() {});
+  LevelStore.onChange(describe);
   describe();
 })();

@@ -92,21 +92,27 @@
     });
   }
 
+  // The shipped editor files, kept again with a save when the first page has
+  // reset the set while this program runs.
+  var shippedSet = new Map();
+
   // The editor's files from the kept set; the shipped ones when the browser
-  // keeps none or refuses its storage.
+  // keeps none (and then they are kept) or refuses its storage.
   function levelSet(FS) {
-    return LevelStore.load().then(function(kept) {
-      if (kept) return kept;
-      var set = new Map();
-      FS.readdir(kData).forEach(function(name) {
-        if (LevelStore.isEditorFile(name)) set.set(name, FS.readFile(kData + '/' + name));
-      });
-      return LevelStore.replace(set).then(function() { return set; });
-    }).then(function(set) {
+    FS.readdir(kData).forEach(function(name) {
+      if (LevelStore.isEditorFile(name)) shippedSet.set(name, FS.readFile(kData + '/' + name));
+    });
+    return LevelStore.loadOrKeep(shippedSet).then(function(set) {
       FS.readdir(kData).forEach(function(name) {
         if (LevelStore.isEditorFile(name)) FS.unlink(kData + '/' + name);
       });
       set.forEach(function(bytes, name) { FS.writeFile(kData + '/' + name, bytes); });
+      LevelStore.onChange(function() {
+        if (document.body.dataset.changedElsewhere) return;
+        document.body.dataset.changedElsewhere = '1';
+        note('Another page of this site changed the kept levels. This page goes on with the ' +
+             'levels it started with and keeps its own saves; reload it to see the others\'.', 'info');
+      });
     }, function(e) {
       sessionOnly = true;
       note('This browser refuses to keep the levels (' + (e && e.message || e) +
@@ -122,6 +128,9 @@
       rename(from, to);
       kept(to);
     };
+    var own = function(name) {
+      try { return FS.readFile(kData + '/' + name); } catch (e) { return null; }
+    };
     var kept = function(to) {
       // The program names its files relative to its directory.
       if (to.charAt(0) !== '/') to = FS.cwd() + '/' + to;
@@ -132,9 +141,10 @@
       if (sessionOnly) return;
       var bytes = FS.readFile(to);
       document.body.dataset.saving = String(Number(document.body.dataset.saving || 0) + 1);
-      LevelStore.put(name, bytes).then(function() {
+      LevelStore.keepSave(name, bytes, own, shippedSet).then(function() {
         document.body.dataset.kept = String(Number(document.body.dataset.kept || 0) + 1);
       }, function(e) {
+        document.body.dataset.unkept = String(Number(document.body.dataset.unkept || 0) + 1);
         note('The browser did not keep ' + name + ' (' + (e && e.message || e) +
              '): it lasts for this session only.');
       });

@@ -2,10 +2,10 @@
 // moves when steered, the record downloads as a wormrun script, the page's own
 // replay of it ends on the very picture (display memory and colour table, byte for
 // byte) that the run ended on, and wormrun, replaying it in a copy of the shipped
-// data directory, ends on the same display memory. The colour table is not held
-// to wormrun's: the menu's wave palette rounds values that lie on a half, where
-// the browser's sine and arc tangent may differ from the host's in the last bit
-// (a component one step apart), depending on the spans the run drew.
+// data directory, ends on the same picture, colour table included. The menu's wave
+// palette, whose random spans change every run, rounds values that lie exactly on
+// a half step; the programs' own sine and arc tangent give the same bits in the
+// browser as on the desktop, so these too come out the same.
 //   node play.mjs SITE OUTPUT_DIR WORMRUN GAME_DIR
 import fs from 'node:fs';
 import os from 'node:os';
@@ -76,11 +76,20 @@ await main(async (browser) => {
     // Kept for a look when they differ: the record and both pictures.
     fs.writeFileSync(path.join(output, 'play-page-end.raw'), pageEnd);
     fs.copyFileSync(end, path.join(output, 'play-replay-end.raw'));
+    check(replayed.length === 64768, `wormrun's snapshot has ${replayed.length} bytes`);
     check(Buffer.compare(replayed.subarray(0, 64000), Buffer.from(pageEnd).subarray(0, 64000)) === 0,
           'wormrun\'s replay of the record ends on another picture than the page did');
-    let dac = 0;
-    for (let i = 64000; i < 64768; ++i) if (replayed[i] !== pageEnd[i]) ++dac;
-    console.log(`colour table components one step from wormrun's: ${dac}`);
+    let dac = 0, first = '';
+    for (let i = 64000; i < 64768; ++i) {
+      if (replayed[i] !== pageEnd[i] && !dac++) {
+        const entry = Math.floor((i - 64000) / 3);
+        first = `; first entry ${entry} component ${(i - 64000) % 3}: ` +
+                `${pageEnd[i]} in the page, ${replayed[i]} in wormrun`;
+      }
+    }
+    console.log(`colour table components that differ from wormrun's: ${dac}`);
+    check(dac === 0, `wormrun's replay of the record ends on another colour table: ` +
+                     `${dac} components differ${first}`);
   } finally {
     fs.rmSync(dir, {recursive: true, force: true});
   }

@@ -2,14 +2,15 @@
 // canvas equal byte for byte to wormrun's snapshot of the same script. The canvas
 // is 1600 x 1200, five canvas columns and six rows a picture pixel, where sharp
 // scaling repeats every pixel exactly: so this pins the canvas, the colour table
-// and the scaling.
+// and the scaling. The page's own snapshot at the end (display memory and the whole
+// colour table, also the entries no pixel shows) equals wormrun's byte for byte.
 //   node replay.mjs SITE OUTPUT_DIR WORMRUN GAME_DIR
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
 import {fileURLToPath} from 'node:url';
-import {serve, open, canvasPixels, check, main} from './harness.mjs';
+import {serve, open, canvasPixels, programFile, check, main} from './harness.mjs';
 
 const [site, output, wormrun, game] = process.argv.slice(2);
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fixtures');
@@ -48,6 +49,13 @@ await main(async (browser) => {
     await page.waitForFunction(() => document.body.dataset.exit !== undefined, {timeout: 60000});
     const exit = await page.evaluate(() => document.body.dataset.exit);
     check(exit === '0', `${program}: the replay ended with ${exit}`);
+    const snap = await programFile(page, '/tmp/replay-end.raw');
+    check(snap && snap.length === 64768, `${program}: the page wrote no snapshot at the end`);
+    let entries = 0;
+    for (let i = 64000; i < 64768; ++i) if (snap[i] !== raw[i]) ++entries;
+    check(Buffer.compare(Buffer.from(snap).subarray(0, 64000), raw.subarray(0, 64000)) === 0,
+          `${program}: the page's display memory differs from wormrun's`);
+    check(entries === 0, `${program}: ${entries} colour table components differ from wormrun's`);
     const got = await canvasPixels(page);
     check(got.width === 1600 && got.height === 1200,
           `${program}: the canvas is ${got.width} x ${got.height}, not 1600 x 1200`);

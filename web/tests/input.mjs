@@ -90,6 +90,9 @@ async function selectorRow(page) {
   check(last >= 0, 'no selector pulses on the menu');
   return (first + last) / 2;
 }
+// The menu's items lie 28 rows apart; the pulse's rows vary by a few.
+const sameItem = (a, b) => Math.abs(a - b) < 8;
+const nextItem = (a, b) => Math.abs(b - a - 28) < 8;
 
 const pad = (page, button, down) => page.evaluate((b, d) => window.__padSet(b, d, null, 0), button, down);
 const stick = (page, axis, value) => page.evaluate((a, v) => window.__padSet(null, false, a, v), axis, value);
@@ -117,8 +120,8 @@ async function controllers(browser) {
   const moved = await selectorRow(page);
   await tap(page, DpadUp);
   const back = await selectorRow(page);
-  check(moved > top + 10, `the d-pad did not move the selector down (row ${top} to ${moved})`);
-  check(back === top, `the d-pad did not move the selector back (row ${moved} to ${back})`);
+  check(nextItem(top, moved), `the d-pad did not move the selector down (row ${top} to ${moved})`);
+  check(sameItem(top, back), `the d-pad did not move the selector back (row ${moved} to ${back})`);
   check(names(await since(page, n)) === 'Down Up', `the d-pad typed ${names(await since(page, n))}`);
   n = (await recorded(page)).length;
   await tap(page, A);
@@ -224,7 +227,7 @@ async function settings(browser) {
   await page.keyboard.press('KeyW');
   await sleep(300);
   const back = await selectorRow(page);
-  check(moved > top + 10 && back === top,
+  check(nextItem(top, moved) && sameItem(top, back),
         `S and W did not move the selector down and up (rows ${top}, ${moved}, ${back})`);
   check(names(await recorded(page)) === 'Down Up', `S and W typed ${names(await recorded(page))}`);
   const kFault = 'settings.conf:4: bad scaling \'smooth\' (sharp or nearest); the line is ignored';
@@ -249,3 +252,4 @@ await main(async (browser) => {
     await part(browser);
   }
 });
+server.close();

@@ -4,11 +4,15 @@
 // keystrokes and mouse driver state, and the picture in the canvas.
 //
 // Waits: the program's stack is kept aside (Emscripten's Asyncify) while the
-// page runs, so the tab spends nothing while the program waits. A wait is a
-// timer to the next whole millisecond past its deadline; only a timer that fired
-// early leaves a rest below kFineWaitMs, which yields to the event loop until
-// the deadline (a spin would cost a core at the programs' 70 waits a second). Presentation follows
-// the window's rule: only when the picture changed, at most about 70 times a second.
+// page runs, so the tab spends nothing while the program waits. Every wake of the
+// program costs the page a browser task and a rewind of that stack, so a delay is
+// one timer, to the next whole millisecond past its deadline; only a timer that
+// fired early leaves a rest below kFineWaitMs, which yields to the event loop
+// until the deadline (a spin would cost a core at the programs' 70 waits a
+// second). An idle program waits for its next input with no timer at all unless
+// something falls due (a held-back presentation, a key repeat, the end of a short
+// press). Presentation follows the window's rule: only when the picture changed,
+// at most about 70 times a second, and never while the page is hidden.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -44,8 +48,8 @@ constexpr int kHeight = window::kPictureHeight;
 constexpr double kPresentIntervalMs = 1000.0 / 70.0;
 // The least wait given to a timer rather than to yields.
 constexpr double kFineWaitMs = 0.5;
-// How long one idle poll gives back to the browser, at most; any input ends it.
-constexpr double kIdleMs = 10.0;
+// A wait of worm_web_wait that ends only with the page's next input.
+constexpr double kUntilInput = -1.0;
 
 bool pushToBios(uint16_t keyWord) { return window::hostKey(keyWord); }
 
@@ -85,11 +89,13 @@ class WebBackend final : public backend::Backend {
       if (wake - now >= kFineWaitMs) {
         // The browser's timers count whole milliseconds and may fire a fraction
         // early: the wait asks for the next whole one.
-        worm_web_wait(std::ceil(wake - now));
-        pump(true);
+        const bool byPage = worm_web_wait(std::ceil(wake - now)) != 0;
+        // The program drew nothing while it waited: a presentation is due only
+        // when one was held back or the page changed (its size, its visibility).
+        pump(byPage || presentHeld_);
       } else {
         worm_web_yield();
-        if (presentHeld_ || nowMs() < deadlineMs) pump(true);
+        if (presentHeld_ || nowMs() < deadlineMs) pump(presentHeld_);
       }
     }
   }
@@ -97,12 +103,17 @@ class WebBackend final : public backend::Backend {
   void idle() override {
     const double now = nowMs();
     present(now);
-    double wake = now + kIdleMs;
-    if (presentHeld_) wake = std::min(wake, nextPresentMs_);
-    if (keys_.heldWord != 0) wake = std::min(wake, keys_.nextRepeatMs);
+    double wake = kUntilInput;
+    auto dueAt = [&](double t) { wake = wake < 0 ? t : std::min(wake, t); };
+    if (presentHeld_) dueAt(nextPresentMs_);
+    if (keys_.heldWord != 0) dueAt(keys_.nextRepeatMs);
     for (int b = 0; b < 3; ++b)
-      if (presses_.untilMs[b] > now) wake = std::min(wake, presses_.untilMs[b]);
-    if (wake > now) worm_web_wait(wake - now);
+      if (presses_.untilMs[b] > now) dueAt(presses_.untilMs[b]);
+    if (wake < 0) {
+      worm_web_wait(kUntilInput);
+    } else if (wake > now) {
+      worm_web_wait(wake - now);
+    }
   }
 
  private:
@@ -186,6 +197,12 @@ class WebBackend final : public backend::Backend {
   }
 
   void present(double now) {
+    // A hidden page shows nothing; the page wakes the program when it is shown
+    // again, and the picture is drawn then.
+    if (worm_web_page_hidden() != 0) {
+      presentHeld_ = false;
+      return;
+    }
     const bool black = backend::mode() != kModeGraphics;
     if (!forceFull_ && !picture_.changed(backend::displayBytes(), backend::dacTable(),
                                          backend::dacVersion(), black)) {

@@ -3,10 +3,13 @@
 // its frame and letterboxes it there), so the browser shows its pixels one to one
 // and the scaling is the window's own. What changed is found as the window finds
 // it (window::Presenter): a colour table rewritten every tick (the fire and the
-// water) redraws only the pixels of the colours that changed, each rectangle put
-// into the canvas on its own.
+// water) redraws only the pixels of the colours that changed. The canvas takes
+// one put a presentation, of the rectangle around what was drawn: the browser's
+// work for a put is mostly fixed, and the pixels between the rectangles are the
+// ones it shows already.
 #include "platform/web_canvas.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/vga.h"
@@ -18,6 +21,21 @@ namespace {
 
 constexpr int kWidth = window::kPictureWidth;
 constexpr int kHeight = window::kPictureHeight;
+
+// Whether two pictures are the same, eight bytes at a time: the program asks at
+// the start of every delay, and the library's memcmp goes a byte at a time.
+bool samePicture(const uint8_t* a, const uint8_t* b) {
+  static_assert(kWidth * kHeight % 64 == 0);
+  for (int i = 0; i < kWidth * kHeight; i += 64) {
+    uint64_t x[8], y[8];
+    std::memcpy(x, a + i, sizeof x);
+    std::memcpy(y, b + i, sizeof y);
+    uint64_t d = 0;
+    for (int k = 0; k < 8; ++k) d |= x[k] ^ y[k];
+    if (d != 0) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -44,7 +62,7 @@ bool CanvasPicture::changed(const uint8_t* picture, const uint8_t* dac, uint64_t
     shownDacVersion_ = dacVersion;
     shownBlack_ = black;
   }
-  return std::memcmp(picture, shown_.data(), kWidth * kHeight) != 0;
+  return !samePicture(picture, shown_.data());
 }
 
 bool CanvasPicture::show(const uint8_t* picture, const uint8_t* dac, uint64_t dacVersion,
@@ -63,8 +81,17 @@ bool CanvasPicture::show(const uint8_t* picture, const uint8_t* dac, uint64_t da
   scaler_.configure(w, h, scaling_);
   if (presenter_.plan(picture, colours_)) {
     presenter_.draw(picture, colours_, scaler_, pixels_.data(), static_cast<size_t>(w));
-    for (const window::ScaledRect& d : presenter_.drawn())
-      worm_web_put(reinterpret_cast<const uint8_t*>(pixels_.data()), w, h, d.x, d.y, d.w, d.h);
+    // One put of the rectangle around everything drawn.
+    int x0 = w, y0 = h, x1 = 0, y1 = 0;
+    for (const window::ScaledRect& d : presenter_.drawn()) {
+      x0 = std::min(x0, d.x);
+      y0 = std::min(y0, d.y);
+      x1 = std::max(x1, d.x + d.w);
+      y1 = std::max(y1, d.y + d.h);
+    }
+    if (x1 > x0 && y1 > y0)
+      worm_web_put(reinterpret_cast<const uint8_t*>(pixels_.data()), w, h, x0, y0, x1 - x0,
+                   y1 - y0);
     worm_web_presented();
   }
   std::memcpy(shown_.data(), picture, kWidth * kHeight);

@@ -1,7 +1,8 @@
 // The picture in the page's canvas: display memory through the colour table,
 // scaled into the canvas's 4:3 picture rectangle by the window's scaler (sharp
 // or nearest), and put into the canvas only where it changed, by the window's
-// presentation plan (a pixel changed when its index or its index's colour did).
+// presentation plan (a pixel changed when its index or its index's colour did),
+// in one put around the plan's rectangles.
 // Private to the browser backend.
 #pragma once
 

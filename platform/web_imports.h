@@ -19,14 +19,18 @@ int worm_web_next_event(int* nums, char* text, int textSize);
 int worm_web_events_waiting();
 // The buttons held now, a bit each as above.
 int worm_web_buttons();
-// Returns to the browser for up to ms milliseconds; an input event ends the wait
-// early. Asynchronous: the program's stack is kept while the page runs.
-void worm_web_wait(double ms);
+// Returns to the browser for up to ms milliseconds (a negative ms: with no
+// timer, until the page wakes it); an input event, or the frame or the page's
+// visibility changing, ends the wait early, and then it returns 1, else 0.
+// Asynchronous: the program's stack is kept while the page runs.
+int worm_web_wait(double ms);
 // Returns to the browser once, as briefly as it allows (no timer's clamp).
 void worm_web_yield();
 // The canvas's size in its pixels: the largest 4:3 rectangle of its frame, in
 // device pixels. The page resizes the canvas to it when the frame changed.
 void worm_web_canvas_size(int* width, int* height);
+// Whether the page is hidden (a background tab, a minimised window).
+int worm_web_page_hidden();
 // Puts the rectangle x, y, w, h of an RGBA image of width x height pixels into
 // the canvas, at the same place.
 void worm_web_put(const uint8_t* rgba, int width, int height, int x, int y, int w, int h);

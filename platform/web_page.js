@@ -17,6 +17,9 @@ mergeInto(LibraryManager.library, {
     // Whether the frame may have changed size since the canvas was fitted to it.
     unfitted: true,
     image: null,
+    // document.hidden as last reported (asked at every presentation).
+    hidden: false,
+    visibilityWatched: false,
 
     init: function() {
       if (typeof window === 'undefined') return;
@@ -27,7 +30,7 @@ mergeInto(LibraryManager.library, {
     wakeUp: function() {
       var wake = WormPage.wake;
       WormPage.wake = null;
-      if (wake) wake();
+      if (wake) wake(true);
     },
 
     push: function(event) {
@@ -156,21 +159,25 @@ mergeInto(LibraryManager.library, {
   worm_web_wait: function(ms) {
     return Asyncify.handleSleep(function(wakeUp) {
       if (WormPage.queue.length) {
-        setTimeout(wakeUp, 0);
+        setTimeout(function() { wakeUp(1); }, 0);
         return;
       }
+      // One timer a wait, or none for a wait that only the page ends: each wake
+      // is a task of the browser and a rewind of the program's stack.
       var timer = 0;
-      var done = function() {
+      var done = function(byPage) {
         if (timer) clearTimeout(timer);
         timer = 0;
         if (WormPage.wake === done) WormPage.wake = null;
-        wakeUp();
+        wakeUp(byPage ? 1 : 0);
       };
       WormPage.wake = done;
-      timer = setTimeout(function() {
-        timer = 0;
-        done();
-      }, Math.max(0, ms));
+      if (ms >= 0) {
+        timer = setTimeout(function() {
+          timer = 0;
+          done(false);
+        }, ms);
+      }
     });
   },
 
@@ -197,6 +204,20 @@ mergeInto(LibraryManager.library, {
     WormPage.fit();
     HEAP32[width >> 2] = WormPage.width;
     HEAP32[height >> 2] = WormPage.height;
+  },
+
+  worm_web_page_hidden__deps: ['$WormPage'],
+  worm_web_page_hidden: function() {
+    if (!WormPage.visibilityWatched) {
+      WormPage.visibilityWatched = true;
+      WormPage.hidden = document.hidden;
+      document.addEventListener('visibilitychange', function() {
+        WormPage.hidden = document.hidden;
+        // Shown again: the program presents what it drew meanwhile.
+        WormPage.wakeUp();
+      });
+    }
+    return WormPage.hidden ? 1 : 0;
   },
 
   worm_web_put: function(rgba, width, height, x, y, w, h) {

@@ -18,6 +18,9 @@ struct Wide {
   double lo;
 };
 
+// |a|.
+double magnitude(double a) { return a < 0 ? -a : a; }
+
 // The sum and the exact rounding error of a + b.
 Wide twoSum(double a, double b) {
   const double s = a + b;
@@ -369,8 +372,8 @@ constexpr double kHalfPi4 = 0x1.01b839a25204ap-96;
 constexpr double kTwoOverPiRounded = 0x1.45f306dc9c883p-1;
 
 // x (positive, finite) as q pi / 2 + r. Below 2^22 the nearest multiple is taken off
-// piece by piece (about 146 bits of pi / 2), which is the exact reduction's result to
-// far better than 2^-100 of r unless r is tiny: then, and for larger x, that one.
+// piece by piece (about 146 bits of pi / 2), which gives r to within about 2^-103 of
+// itself when |r| is at least 2^-30; a smaller r, and a larger x, take the exact way.
 Reduced reduceAny(double ax) {
   if (ax <= kQuarterPi) return {0, {ax, 0}};
   if (ax >= 0x1p22) return reduce(ax);
@@ -379,7 +382,7 @@ Reduced reduceAny(double ax) {
   r = add(r, {-(k * kHalfPi2), 0});
   r = add(r, {-(k * kHalfPi3), 0});
   r = add(r, negate(twoProduct(k, kHalfPi4)));
-  if (r.hi < 0x1p-30 && r.hi > -0x1p-30) return reduce(ax);
+  if (magnitude(r.hi) < 0x1p-30) return reduce(ax);
   return {static_cast<int>(static_cast<int32_t>(k) & 3), r};
 }
 
@@ -400,7 +403,7 @@ constexpr double kQuickError = 0x1p-61;
 // rounds to a single double; else 0 (no function reaches 0 through here).
 double decided(Wide v) {
   const Wide n = quickTwoSum(v.hi, v.lo);
-  const double bound = (n.hi < 0 ? -n.hi : n.hi) * kQuickError;
+  const double bound = magnitude(n.hi) * kQuickError;
   const double up = n.hi + (n.lo + bound);
   const double down = n.hi + (n.lo - bound);
   return up == down ? up : 0;
@@ -441,7 +444,7 @@ Wide quickSineOrCosine(Wide r, bool cosineWanted) {
 
 // sin (odd quadrant: cos) of the reduced argument, negated in the upper half turn.
 double sineOrCosine(double x, bool cosineOfX) {
-  const double ax = x < 0 ? -x : x;
+  const double ax = magnitude(x);
   const Reduced red = reduceAny(ax);
   const bool cosineOfR = ((red.quadrant & 1) != 0) != cosineOfX;
   const bool negated =
@@ -492,20 +495,20 @@ double sine(double x) {
   if (isNaN(x) || x - x != 0) return x - x;  // NaN for NaN and both infinities
   // Below 2^-26, x^3 / 6 is under half the gap to the next double: sin x rounds to x
   // (-0 included).
-  if (x < 0x1p-26 && x > -0x1p-26) return x;
+  if (magnitude(x) < 0x1p-26) return x;
   return sineOrCosine(x, false);
 }
 
 double cosine(double x) {
   if (isNaN(x) || x - x != 0) return x - x;
   // Below 2^-27, x^2 / 2 is under half the gap below 1.
-  if (x < 0x1p-27 && x > -0x1p-27) return 1;
+  if (magnitude(x) < 0x1p-27) return 1;
   return sineOrCosine(x, true);
 }
 
 double arcTangent(double x) {
   if (isNaN(x)) return x + x;
-  const double ax = x < 0 ? -x : x;
+  const double ax = magnitude(x);
   // Below 2^-27, x^3 / 3 is under half the gap to the next double: atan x rounds to x.
   if (ax < 0x1p-27) return x;
   // Above 2^60 (and at infinity) pi / 2 - atan x is under 2^-60: the double nearest

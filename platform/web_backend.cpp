@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,9 +31,12 @@
 
 #include "platform/backend.h"
 #include "platform/headless.h"
+#include "platform/padkeys.h"
 #include "platform/pc.h"
 #include "platform/pckeys.h"
+#include "platform/pointer.h"
 #include "platform/script.h"
+#include "platform/settings.h"
 #include "platform/shortpress.h"
 #include "platform/web.h"
 #include "platform/web_canvas.h"
@@ -43,8 +47,6 @@ namespace pc::web {
 
 namespace {
 
-constexpr int kWidth = window::kPictureWidth;
-constexpr int kHeight = window::kPictureHeight;
 constexpr double kPresentIntervalMs = 1000.0 / 70.0;
 // The least wait given to a timer rather than to yields.
 constexpr double kFineWaitMs = 0.5;
@@ -55,12 +57,18 @@ bool pushToBios(uint16_t keyWord) { return window::hostKey(keyWord); }
 
 class WebBackend final : public backend::Backend {
  public:
-  WebBackend(bool hidePointer, WindowOptions::Scaling scaling)
-      : start_(emscripten_get_now()), hidePointer_(hidePointer), picture_(scaling) {
+  WebBackend(bool hidePointer, const WindowOptions& options)
+      : start_(emscripten_get_now()),
+        hidePointer_(hidePointer),
+        focusPause_(options.focusPause),
+        picture_(options.scaling) {
     keys_.push = pushToBios;
+    keys_.map = options.keyMap;
   }
 
-  double nowMs() override { return emscripten_get_now() - start_; }
+  // The program's clock: the page's clock since the start, less the time the
+  // program was frozen.
+  double nowMs() override { return emscripten_get_now() - start_ - frozenMs_; }
 
   uint32_t clockSeed() override {
     return static_cast<uint32_t>(std::time(nullptr)) ^
@@ -118,7 +126,7 @@ class WebBackend final : public backend::Backend {
 
  private:
   bool pressHeld() const {
-    const double now = emscripten_get_now() - start_;
+    const double now = emscripten_get_now() - start_ - frozenMs_;
     for (double until : presses_.untilMs)
       if (until > now) return true;
     return false;
@@ -132,11 +140,15 @@ class WebBackend final : public backend::Backend {
       switch (kind) {
         case 1: {
           const keys::KeyEvent e = keyEvent(text, nums[0], nums[1]);
-          if (keys_.keyDown(e, now) == keys::KeyAction::ToggleFullScreen) {
-            worm_web_toggle_fullscreen();
-          } else if (nums[1] != 0) {
-            const char typed[2] = {static_cast<char>(nums[1]), 0};
-            keys_.text(typed, now);
+          switch (keys_.keyDown(e, now)) {
+            case keys::KeyAction::ToggleFullScreen: worm_web_toggle_fullscreen(); break;
+            case keys::KeyAction::Pause: freeze(Until::NextKey); break;
+            case keys::KeyAction::Nothing:
+              if (nums[1] != 0) {
+                const char typed[2] = {static_cast<char>(nums[1]), 0};
+                keys_.text(typed, now);
+              }
+              break;
           }
           break;
         }
@@ -146,10 +158,14 @@ class WebBackend final : public backend::Backend {
           buttonsSeen_ = true;
           presses_.pressed(nums[0], now);
           break;
-        case 5: keys_.releaseAll(); break;
+        case 5:
+          keys_.releaseAll();
+          if (focusPause_) freeze(Until::Focus);
+          break;
         default: break;
       }
     }
+    if (worm_web_pads_connected() != 0 || pads_.any()) pollPads(now);
     keys_.settle(now);
     keys_.repeat(now);
     if (pointerKnown_ || buttonsSeen_) {
@@ -177,23 +193,98 @@ class WebBackend final : public backend::Backend {
     return e;
   }
 
-  // The canvas is the picture rectangle; the driver reports x doubled in mode 13h.
+  // The canvas is the picture rectangle.
   void pointerAt(int x, int y) {
-    const int w = picture_.width(), h = picture_.height();
-    if (w <= 0 || h <= 0) return;
-    const int px =
-        std::clamp(static_cast<int>(static_cast<int64_t>(x) * kWidth / w), 0, kWidth - 1);
-    const int py =
-        std::clamp(static_cast<int>(static_cast<int64_t>(y) * kHeight / h), 0, kHeight - 1);
-    pointerX_ = static_cast<uint16_t>(px * 2);
-    pointerY_ = static_cast<uint16_t>(py);
+    pointer::DriverPosition at;
+    if (!pointer::driverPosition(x, y, {0, 0, picture_.width(), picture_.height()}, at)) return;
+    pointerX_ = at.x;
+    pointerY_ = at.y;
     pointerKnown_ = true;
-    const bool inside = x >= 0 && y >= 0 && x < w && y < h;
-    const bool hide = hidePointer_ && inside;
+    const bool hide = hidePointer_ && at.inside;
     if (hide != pointerHidden_) {
       pointerHidden_ = hide;
       worm_web_pointer_hidden(hide ? 1 : 0);
     }
+  }
+
+  // The page's game controllers of the standard layout, read as they are now;
+  // true when a button of one went down since the last look. A controller the
+  // page no longer has is unplugged.
+  bool pollPads(double now) {
+    bool pressed = false;
+    for (int pad = 0; pad < kWebPads; ++pad) {
+      int buttons = 0;
+      double x = 0, y = 0;
+      PadSeen& seen = padsSeen_[static_cast<size_t>(pad)];
+      if (worm_web_pad(pad, &buttons, &x, &y) == 0) {
+        pads_.unplugged(pad, now);
+        seen = PadSeen{};
+        continue;
+      }
+      if (!pads_.has(pad)) pads_.plugged(pad, now);
+      const auto now_buttons = static_cast<uint32_t>(buttons);
+      const uint32_t changed = now_buttons ^ seen.buttons;
+      pressed = pressed || (now_buttons & ~seen.buttons) != 0;
+      for (int b = 0; b < 32; ++b)
+        if ((changed >> b) & 1U)
+          pads_.button(pad, pads::standardButton(b), ((now_buttons >> b) & 1U) != 0, now);
+      const int sx = pads::stickValueOf(x), sy = pads::stickValueOf(y);
+      if (sx != seen.x) pads_.axis(pad, pads::Axis::LeftX, sx, now);
+      if (sy != seen.y) pads_.axis(pad, pads::Axis::LeftY, sy, now);
+      seen = PadSeen{now_buttons, sx, sy};
+    }
+    return pressed;
+  }
+
+  // What ends a freeze: the page having the keyboard again, or the next key.
+  enum class Until { Focus, NextKey };
+
+  // Holds the program where it is until the page has the keyboard again (focus
+  // pause) or the next key or controller button comes, which the program does
+  // not get (the Pause key, as the PC's BIOS held it). Its clock stands still
+  // meanwhile, so a recorded run sees no time pass. The picture is kept up; the
+  // pointer is followed, so a click made meanwhile is seen once the program runs.
+  void freeze(Until until) {
+    keys_.releaseAll();
+    pads_.setQuiet(true);
+    const double frozeAt = emscripten_get_now();
+    const double programNow = nowMs();
+    bool frozen = true;
+    while (frozen) {
+      // A controller that moves is input too: the page tells of it.
+      worm_web_wait(kUntilInput);
+      int nums[kWebEventNumbers] = {};
+      char text[40] = {};
+      for (int kind; frozen && (kind = worm_web_next_event(nums, text, sizeof text)) != 0;) {
+        switch (kind) {
+          case 1:
+            // The key that ends a pause goes nowhere, its character with it; its
+            // release finds nothing held.
+            if (until == Until::NextKey && (nums[0] & 8) == 0 &&
+                !keys::isModifier(keys::keyOfCode(text)))
+              frozen = false;
+            break;
+          case 3: pointerAt(nums[0], nums[1]); break;
+          case 4:
+            // Held for its shortest press once the program runs again.
+            buttonsSeen_ = true;
+            presses_.pressed(nums[0], programNow);
+            break;
+          case 6:
+            if (until == Until::Focus) frozen = false;
+            break;
+          default: break;
+        }
+      }
+      if ((worm_web_pads_connected() != 0 || pads_.any()) && pollPads(programNow) &&
+          until == Until::NextKey)
+        frozen = false;
+      forceFull_ = true;
+      present(programNow);
+    }
+    frozenMs_ += emscripten_get_now() - frozeAt;
+    keys_.releaseAll();
+    pads_.setQuiet(false);
   }
 
   void present(double now) {
@@ -220,11 +311,21 @@ class WebBackend final : public backend::Backend {
     nextPresentMs_ = now + kPresentIntervalMs;
   }
 
+  // A controller's buttons and stick as last read.
+  struct PadSeen {
+    uint32_t buttons = 0;
+    int x = 0, y = 0;
+  };
+
   double start_;
+  double frozenMs_ = 0;
   bool hidePointer_;
+  bool focusPause_;
   bool pointerHidden_ = false;
   CanvasPicture picture_;
   keys::KeyTranslator keys_;
+  pads::PadKeys pads_{keys_};
+  std::array<PadSeen, kWebPads> padsSeen_{};
   bool pointerKnown_ = false;
   uint16_t pointerX_ = 0, pointerY_ = 0;
   bool buttonsSeen_ = false;
@@ -284,7 +385,7 @@ int webMain(int argc, const char* const* argv, const char* name, ProgramEntry en
             bool hidePointer) {
   std::string replayPath;
   WindowOptions options;
-  bool seedGiven = false;
+  bool seedGiven = false, scalingGiven = false;
   uint32_t seed = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string_view option = argv[i];
@@ -298,10 +399,23 @@ int webMain(int argc, const char* const* argv, const char* name, ProgramEntry en
       seedGiven = true;
       seed = static_cast<uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
     } else if (option == "--scaling") {
+      scalingGiven = true;
       if (std::string_view(argv[i + 1]) == "nearest")
         options.scaling = WindowOptions::Scaling::Nearest;
     }
   }
+  // The player's settings, which the page puts where the desktop keeps them.
+  // The window's size and full screen are the page's.
+  std::vector<std::string> faults;
+  const Settings settings = readSettings(settingsPath(), faults);
+  for (const std::string& fault : faults) {
+    std::fprintf(stderr, "%s: %s\n", name, fault.c_str());
+    worm_web_settings_fault(fault.c_str());
+  }
+  if (!scalingGiven && settings.scaling) options.scaling = *settings.scaling;
+  // A page is left for another often, for a moment: it freezes only when asked.
+  options.focusPause = settings.focusPause.value_or(false);
+  options.keyMap = settings.keys;
   // Emscripten's file system starts with a mask that takes every permission from
   // new files (so a level made once could not be saved again); a shell's usual.
   ::umask(022);
@@ -309,7 +423,7 @@ int webMain(int argc, const char* const* argv, const char* name, ProgramEntry en
   if (!replayPath.empty()) {
     code = web::replay(entry, replayPath, seedGiven, seed);
   } else {
-    web::WebBackend backend(hidePointer, options.scaling);
+    web::WebBackend backend(hidePointer, options);
     window::RunOutputs outputs;
     code = outputs.prepare(name, options, backend.clockSeed()) ? outputs.run(backend, entry) : 1;
   }

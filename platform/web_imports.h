@@ -14,6 +14,9 @@ extern "C" {
 //     canvas too: the position is held to its edge)
 //   4 button pressed: nums[0] its bit (1 left, 2 right, 4 middle)
 //   5 the page lost the keyboard (nothing is held any more)
+//   6 the page has the keyboard again
+//   7 a game controller was plugged in or unplugged, or its buttons or stick
+//     moved (worm_web_pad tells how they are)
 int worm_web_next_event(int* nums, char* text, int textSize);
 // Whether an event waits (cheap, for every input poll).
 int worm_web_events_waiting();
@@ -45,6 +48,16 @@ void worm_web_toggle_fullscreen();
 void worm_web_display_at(const uint8_t* video);
 // The program ended with this exit code.
 void worm_web_ended(int code);
+// How many game controllers of the standard layout the page has; 0 costs nothing.
+int worm_web_pads_connected();
+// Game controller pad (0 to kWebPads - 1) as it is now: 0 when there is none of
+// the standard layout there, else 1 with buttons a bit each by their standard
+// number and the left stick's x and y (-1 to 1, right and down positive).
+int worm_web_pad(int pad, int* buttons, double* x, double* y);
+// A line of the player's settings the program could not read, for the page to show.
+void worm_web_settings_fault(const char* text);
 }
 
 inline constexpr int kWebEventNumbers = 4;
+// The game controllers the page reads, at most (the browser numbers them from 0).
+inline constexpr int kWebPads = 4;

@@ -1,6 +1,7 @@
 // The browser backend's side in the page (an Emscripten JavaScript library): the
-// canvas, the page's key and pointer events queued for the program, waits that
-// give the browser back its event loop, full screen and the end of the program.
+// canvas, the page's key and pointer events queued for the program, its game
+// controllers, waits that give the browser back its event loop, full screen and
+// the end of the program.
 // The page names its canvas as Module.canvas and its frame (the element the
 // picture is letterboxed in) as Module.wormFrame before the program starts.
 
@@ -17,6 +18,11 @@ mergeInto(LibraryManager.library, {
     // Whether the frame may have changed size since the canvas was fitted to it.
     unfitted: true,
     image: null,
+    // The game controllers of the standard layout plugged in, and while there
+    // are any, the timer that looks at them and what it saw last.
+    pads: 0,
+    padTimer: 0,
+    padSeen: '',
     // document.hidden as last reported (asked at every presentation).
     hidden: false,
     visibilityWatched: false,
@@ -76,6 +82,9 @@ mergeInto(LibraryManager.library, {
         if (!WormPage.browserKeeps(e)) e.preventDefault();
       });
       window.addEventListener('blur', function() { WormPage.push([5, '', 0, 0]); });
+      window.addEventListener('focus', function() { WormPage.push([6, '', 0, 0]); });
+      window.addEventListener('gamepadconnected', WormPage.padsChanged);
+      window.addEventListener('gamepaddisconnected', WormPage.padsChanged);
       var at = function(e) {
         var r = canvas.getBoundingClientRect();
         if (r.width <= 0 || r.height <= 0) return;
@@ -111,6 +120,51 @@ mergeInto(LibraryManager.library, {
         new ResizeObserver(refit).observe(Module.wormFrame || canvas.parentElement);
       }
       canvas.focus();
+    },
+
+    // The controller at number i if it has the standard layout, else null.
+    pad: function(i) {
+      var list = navigator.getGamepads ? navigator.getGamepads() : [];
+      var g = list && i < list.length ? list[i] : null;
+      return g && g.connected && g.mapping === 'standard' ? g : null;
+    },
+
+    // The buttons held, a bit each by their standard number.
+    padButtons: function(g) {
+      var bits = 0;
+      for (var b = 0; b < g.buttons.length && b < 32; ++b) {
+        if (g.buttons[b].pressed) bits |= (1 << b);
+      }
+      return bits;
+    },
+
+    // A controller was plugged in or unplugged. Controllers send no events for
+    // their buttons: while one is plugged in a timer looks at them at the rate
+    // the window's backend asks its controllers, and wakes the program when
+    // anything moved. With none, nothing looks.
+    padsChanged: function() {
+      var count = 0;
+      for (var i = 0; i < 4; ++i) if (WormPage.pad(i)) ++count;
+      WormPage.pads = count;
+      if (count > 0 && !WormPage.padTimer) {
+        WormPage.padTimer = setInterval(WormPage.padLook, 20);
+      } else if (count === 0 && WormPage.padTimer) {
+        clearInterval(WormPage.padTimer);
+        WormPage.padTimer = 0;
+      }
+      WormPage.padSeen = '';
+      WormPage.push([7, '', 0, 0]);
+    },
+
+    padLook: function() {
+      var seen = '';
+      for (var i = 0; i < 4; ++i) {
+        var g = WormPage.pad(i);
+        seen += g ? WormPage.padButtons(g) + ',' + g.axes[0] + ',' + g.axes[1] + ';' : '-;';
+      }
+      if (seen === WormPage.padSeen) return;
+      WormPage.padSeen = seen;
+      WormPage.push([7, '', 0, 0]);
     },
 
     // The largest 4:3 rectangle of the frame, in device pixels. Only after the
@@ -252,6 +306,23 @@ mergeInto(LibraryManager.library, {
 
   worm_web_display_at: function(video) {
     Module.wormDisplay = function() { return HEAPU8.slice(video, video + 64000); };
+  },
+
+  worm_web_pads_connected__deps: ['$WormPage'],
+  worm_web_pads_connected: function() { return WormPage.pads; },
+
+  worm_web_pad__deps: ['$WormPage'],
+  worm_web_pad: function(i, buttons, x, y) {
+    var g = WormPage.pad(i);
+    if (!g) return 0;
+    HEAP32[buttons >> 2] = WormPage.padButtons(g);
+    HEAPF64[x >> 3] = g.axes.length > 0 ? +g.axes[0] : 0;
+    HEAPF64[y >> 3] = g.axes.length > 1 ? +g.axes[1] : 0;
+    return 1;
+  },
+
+  worm_web_settings_fault: function(text) {
+    if (Module.wormSettingsFault) Module.wormSettingsFault(UTF8ToString(text));
   },
 
   worm_web_ended: function(code) {

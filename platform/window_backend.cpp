@@ -30,6 +30,7 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "platform/pointer.h"
 #include "platform/shortpress.h"
 #include "platform/window_keys.h"
 #include "platform/window_pad.h"
@@ -401,6 +402,7 @@ class WindowBackend final : public backend::Backend {
   // are followed as ever, so a click made meanwhile is seen once the program runs.
   void freeze(Until until) {
     keys_.releaseAll();
+    pads_.setQuiet(true);
     const double frozeAt = monotonicMs();
     const double programNow = nowMs();
     nextPresentMs_ = std::min(nextPresentMs_, programNow);
@@ -425,11 +427,10 @@ class WindowBackend final : public backend::Backend {
             case SDL_WINDOWEVENT_MAXIMIZED: forceFull_ = true; break;
             default: break;
           }
-        } else if (e.type == SDL_KEYDOWN || e.type == SDL_CONTROLLERBUTTONDOWN) {
+        } else if (e.type == SDL_KEYDOWN) {
           // The key that ends a pause goes nowhere; its text and its release
           // find nothing held.
-          const bool key = e.type == SDL_CONTROLLERBUTTONDOWN ||
-                           (e.key.repeat == 0 && !keys::isModifier(keyOf(e.key.keysym.scancode)));
+          const bool key = e.key.repeat == 0 && !keys::isModifier(keyOf(e.key.keysym.scancode));
           if (until == Until::NextKey && key) frozen = false;
         } else if (e.type == SDL_MOUSEMOTION) {
           pointerAt(e.motion.x, e.motion.y);
@@ -440,7 +441,10 @@ class WindowBackend final : public backend::Backend {
         } else if (e.type == SDL_MOUSEBUTTONUP) {
           pointerAt(e.button.x, e.button.y);
         } else {
+          // A controller's button ends a pause as a key does, and types nothing:
+          // the controllers are quiet until the freeze ends.
           pads_.handle(e, programNow);
+          if (until == Until::NextKey && e.type == SDL_CONTROLLERBUTTONDOWN) frozen = false;
         }
         if (closed_) frozen = false;
       }
@@ -448,6 +452,7 @@ class WindowBackend final : public backend::Backend {
     }
     frozenMs_ += monotonicMs() - frozeAt;
     keys_.releaseAll();
+    pads_.setQuiet(false);
   }
 
   void pressedAt(uint16_t bit, double now) {
@@ -468,17 +473,12 @@ class WindowBackend final : public backend::Backend {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const SDL_Rect r = pictureRect(w, h);
-    if (r.w <= 0 || r.h <= 0) return;
-    const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-    int px = static_cast<int>(static_cast<int64_t>(x - r.x) * kWidth / r.w);
-    int py = static_cast<int>(static_cast<int64_t>(y - r.y) * kHeight / r.h);
-    px = std::clamp(px, 0, kWidth - 1);
-    py = std::clamp(py, 0, kHeight - 1);
-    // The driver reports x doubled in mode 13h.
-    pointerX_ = static_cast<uint16_t>(px * 2);
-    pointerY_ = static_cast<uint16_t>(py);
+    pointer::DriverPosition at;
+    if (!pointer::driverPosition(x, y, {r.x, r.y, r.w, r.h}, at)) return;
+    pointerX_ = at.x;
+    pointerY_ = at.y;
     pointerKnown_ = true;
-    showPointer(!(hidePointer_ && inside));
+    showPointer(!(hidePointer_ && at.inside));
   }
 
   void showPointer(bool show) {

@@ -116,8 +116,8 @@ void PadRig::pumpAt(double nowMs) {
   parts_->keys.repeat(nowMs);
 }
 
-static_assert(static_cast<int>(PadKey::Up) == PadKeys::Up &&
-              static_cast<int>(PadKey::Space) == PadKeys::Space);
+static_assert(static_cast<int>(PadKey::Up) == pads::Up &&
+              static_cast<int>(PadKey::Space) == pads::Space);
 
 bool PadRig::holds(PadKey key) const {
   return parts_->pads.holds(static_cast<PadKeys::Key>(static_cast<int>(key)));

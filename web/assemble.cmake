@@ -3,7 +3,7 @@
 # their list (files.json), which the program pages read.
 #   -DSOURCE=web/site -DSITE=build/web/site -DGAME=<host build>/game -DFFLATE=<fflate>
 file(MAKE_DIRECTORY ${SITE})
-foreach(name index.html program.js levelstore.js levelset.js site.css)
+foreach(name index.html program.js levelstore.js levelset.js settings.js settingsform.js site.css)
   configure_file(${SOURCE}/${name} ${SITE}/${name} COPYONLY)
 endforeach()
 configure_file(${FFLATE} ${SITE}/fflate.js COPYONLY)

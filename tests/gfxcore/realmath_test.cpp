@@ -49,6 +49,11 @@ TEST(RealMath, SineAtTheHardPlaces) {
       {0x1.6ac5b262ca1ffp+849, 0x1.0000000000000p+0},
       {0x1.fffffffffffffp+1023, 0x1.452fc98b34e97p-8},
       {-0x1.8000000000000p+1, -0x1.210386db6d55bp-3},
+      // Either side of 2^22, where pi / 2 in pieces gives way to the exact reduction,
+      // and a multiple of pi / 2 inside it that leaves less than 2^-30.
+      {0x1.fffffffffffffp+21, 0x1.f34428f866358p-1},
+      {0x1p+22, 0x1.f34428f9492a2p-1},
+      {0x1.fffff538b89f7p+21, 0x1.81550cae4aad8p-33},
       // Within 1/20000 of an ulp of a halfway point, where the quick way would round
       // wrongly: decided only the long way.
       {0x1.379076a1509aap+5, 0x1.e54cd7eaede4cp-1},
@@ -76,6 +81,11 @@ TEST(RealMath, CosineAtTheHardPlaces) {
       {0x1.6ac5b262ca1ffp+849, -0x1.14ae72e6ba22fp-61},
       {0x1.fffffffffffffp+1023, -0x1.fffe62ecfab75p-1},
       {-0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54},
+      // Either side of 2^22, where pi / 2 in pieces gives way to the exact reduction,
+      // and a multiple of pi / 2 just beyond it.
+      {0x1.fffffffffffffp+21, 0x1.c5e944d1f8011p-3},
+      {0x1p+22, 0x1.c5e944c25ddfcp-3},
+      {0x1.000000e4db24cp+22, 0x1.8226fe1264360p-32},
       // Within 1/20000 of an ulp of a halfway point, where the quick way would round
       // wrongly: decided only the long way.
       {0x1.b18c7f64b8ac4p+3, 0x1.1c54efa4b7ef3p-1},

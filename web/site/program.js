@@ -205,7 +205,11 @@
       }, function(e) {
         showReport('The game files could not be read: ' + (e && e.message || e));
       });
-    }],
+    }, function() { WormSettings.install(Module.FS); }],
+    wormSettingsFault: function(line) {
+      WormSettings.fault(line);
+      note('Settings: ' + line);
+    },
     wormEnded: ended,
     wormToggleFullScreen: toggleFullScreen,
     wormPresented: function() {

@@ -12,7 +12,8 @@
 // Where the CPU goes is shown per process kind (browser, renderer, GPU/display
 // compositor, utility) and per busy thread, and what the page does per second:
 // presentations, canvas puts, timers, messages to itself, animation frames and
-// the renderer's main-thread task time.
+// the renderer's main-thread task time; and what a page that does nothing but as
+// many timers and presentations costs (the browser's floor for that phase).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -199,6 +200,43 @@ async function browserFigures(dir) {
   return {first: t.first, menu, play, help, editor, raw, gz, files};
 }
 
+// Chromium's own floor for a phase: a page that does nothing but set as many
+// timers a second and make as many presentations (a small put into a canvas of
+// the same size, as the program's page makes it) costs this much.
+function floorPage(timers, presentations) {
+  const period = timers > 0 ? 1000 / timers : 1000 / presentations;
+  const share = timers > 0 ? presentations / timers : 1;
+  return `<!doctype html><body style="margin:0;background:#000"><canvas id="c" width="960"
+    height="720"></canvas><script>
+    const ctx = document.getElementById('c').getContext('2d', {alpha: false, desynchronized: true});
+    const image = new ImageData(960, 720);
+    let credit = 0, n = 0, next = performance.now();
+    function tick() {
+      credit += ${share};
+      if (credit >= 1) {
+        credit -= 1;
+        image.data.fill(++n & 255, 0, 4096);
+        ctx.putImageData(image, 0, 0, 0, 0, 64, 16);
+      }
+      next += ${period};
+      setTimeout(tick, Math.max(0, next - performance.now()));
+    }
+    if (${timers + presentations} > 0) tick();
+  </script></body>`;
+}
+
+async function floorFigure(rates) {
+  const browser = await launch();
+  const page = await browser.newPage();
+  await page.setViewport({width: 960, height: 750});
+  await page.setContent(floorPage(Math.round(rates.timers), Math.round(rates.presented)));
+  await sleep(kSettleSeconds * 1000);
+  const cpu = await cpuOver(browser.process().pid, kMeasureSeconds);
+  await browser.close();
+  fs.rmSync(browser.profile, {recursive: true, force: true});
+  return cpu.total;
+}
+
 async function nativeFigures() {
   // A copy of the data directory: the editor writes its files where it runs.
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'worm-cost-'));
@@ -257,6 +295,10 @@ for (const [name, dir] of sites) Object.assign(results.get(name), await browserF
 loads.push(load());
 const native = await nativeFigures();
 loads.push(load());
+const phases = ['menu', 'play', 'help', 'editor'];
+const floors = {};
+for (const phase of phases) floors[phase] = await floorFigure(results.get(sites.at(-1)[0])[phase].rates);
+loads.push(load());
 
 const pct = (v) => v.toFixed(1) + ' %';
 const top = (m, n) => [...m].filter(([, v]) => v >= 0.05).slice(0, n)
@@ -275,6 +317,9 @@ for (const [phase, what] of [['menu', 'the test player idle on its menu'],
     console.log(`      busiest threads: ${top(b.threads, 6)}`);
     console.log(`      a second: ${per(b.rates)} (durations in s/s)`);
   }
+  const r = results.get(sites.at(-1)[0])[phase].rates;
+  console.log(`    a page that only sets ${r.timers.toFixed(0)} timers and presents ${r.presented.toFixed(0)} ` +
+              `times a second: ${pct(floors[phase])}`);
 }
 for (const [name] of sites) {
   const r = results.get(name);

@@ -139,6 +139,8 @@ TEST_F(PadKeysTest, StickTakesADirectionPastHalfAndLetsGoUnderThreeTenths) {
       {Axis::LeftX, 0, false, true, {}},
       {Axis::LeftY, 0, false, false, {}},
       {Axis::LeftX, 1, false, false, {kRight}},
+      {Axis::LeftX, 0.3, false, false, {}},  // held to the right as well: no new
+      {Axis::LeftX, 0.7, false, false, {}},  // keystroke when it comes back
       {Axis::LeftX, 0.2, false, false, {}},
       {Axis::LeftY, 0.5, false, false, {kDown}},
   };

@@ -4,7 +4,8 @@
 // window's thresholds, and unplugging it lets go of what it held; the Pause key
 // freezes the picture and the program's clock until the next key, which the
 // program does not get; and a key map saved on the first page takes effect in a
-// program's page, which shows the line the settings parser refused.
+// program's page (as focus-pause does), which shows the line the settings
+// parser refused.
 //
 // What reached the program is read from the run's record (?record): every
 // keystroke the page handed over, stamped with the program's clock.
@@ -213,7 +214,7 @@ async function settings(browser) {
   const first = await openPage(browser, server.base);
   await first.waitForSelector('#settings-text');
   await first.click('#settings-text');
-  await first.keyboard.type('# WASD\nkey W = Up\nkey S = Down\nscaling = smooth\n');
+  await first.keyboard.type('# WASD\nkey W = Up\nkey S = Down\nscaling = smooth\nfocus-pause = yes\n');
   await first.click('#save-settings');
   await first.waitForFunction(() => /Saved/.test(document.getElementById('settings-message').textContent));
 
@@ -230,6 +231,16 @@ async function settings(browser) {
   check(nextItem(top, moved) && sameItem(top, back),
         `S and W did not move the selector down and up (rows ${top}, ${moved}, ${back})`);
   check(names(await recorded(page)) === 'Down Up', `S and W typed ${names(await recorded(page))}`);
+  // focus-pause: the page losing the keyboard freezes the pulsing selector, and
+  // it pulses again when the page has the keyboard back.
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await sleep(100);
+  const away = await display(page);
+  await sleep(600);
+  check(changed(away, await display(page)) === 0, 'the program ran on while the page lacked the keyboard');
+  await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+  await sleep(600);
+  check(changed(away, await display(page)) > 0, 'the program stayed frozen with the keyboard back');
   const kFault = 'settings.conf:4: bad scaling \'smooth\' (sharp or nearest); the line is ignored';
   const notes = await page.evaluate(() => document.getElementById('notes').textContent);
   check(notes.includes(kFault), `the page shows no fault for line 4: "${notes}"`);

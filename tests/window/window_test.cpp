@@ -410,11 +410,17 @@ TEST_F(WindowTest, PointerOverThePictureIsTheMouseDriversPosition) {
       waitFor([&] { return readFile(dir_ + "/out").find("4 0 0\n") != std::string::npos; }, 3000))
       << readFile(dir_ + "/out");
   ASSERT_EQ(testsupport::xdotool("mouseup 2"), 0);
+  // All released: a line with no button after the middle one's. (A move to the
+  // corner and the press after it may reach the program in one poll, so the file
+  // need not hold such a line from before.)
   ASSERT_TRUE(waitFor(
       [&] {
-        return readFile(dir_ + "/out").rfind("0 0 0\n") > readFile(dir_ + "/out").rfind("4 0 0\n");
+        const std::string out = readFile(dir_ + "/out");
+        const size_t released = out.rfind("0 0 0\n");
+        return released != std::string::npos && released > out.rfind("4 0 0\n");
       },
-      3000));
+      3000))
+      << readFile(dir_ + "/out");
   // A click quicker than the program's polling is still seen once.
   const size_t beforeClick = readFile(dir_ + "/out").size();
   ASSERT_EQ(testsupport::xdotool("click 1"), 0);

@@ -16,7 +16,9 @@ namespace pc {
 //                          does, and show the picture it ends on
 // The exit code goes to the page (Module.wormEnded) before main returns: 0 takes
 // the page back to the site's first page, anything else shows the report.
-// hidePointer hides the host pointer over the picture.
+// hidePointer hides the host pointer over the picture. The player's settings file
+// is read where the desktop reads it (the page puts it there): its key map,
+// scaling (which --scaling overrides) and focus-pause (off unless it says yes).
 int webMain(int argc, const char* const* argv, const char* name, ProgramEntry entry,
             bool hidePointer);
 

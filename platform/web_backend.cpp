@@ -1,7 +1,8 @@
 // The browser backend: the stand-in PC in a web page. It owns the wall clock
 // (the page's performance clock), waits that go back to the browser's event loop
-// until their deadline or the next input, the page's keys and pointer as BIOS
-// keystrokes and mouse driver state, and the picture in the canvas.
+// until their deadline or the next input, the page's keys, game controllers and
+// pointer as BIOS keystrokes and mouse driver state, the freeze of the Pause key
+// (and of focus-pause), and the picture in the canvas.
 //
 // Waits: the program's stack is kept aside (Emscripten's Asyncify) while the
 // page runs, so the tab spends nothing while the program waits. Every wake of the

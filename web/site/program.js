@@ -206,10 +206,7 @@
         showReport('The game files could not be read: ' + (e && e.message || e));
       });
     }, function() { WormSettings.install(Module.FS); }],
-    wormSettingsFault: function(line) {
-      WormSettings.fault(line);
-      note('Settings: ' + line);
-    },
+    wormSettingsFault: function(line) { note('Settings: ' + line); },
     wormEnded: ended,
     wormToggleFullScreen: toggleFullScreen,
     wormPresented: function() {

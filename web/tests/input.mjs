@@ -4,8 +4,8 @@
 // window's thresholds, and unplugging it lets go of what it held; the Pause key
 // freezes the picture and the program's clock until the next key, which the
 // program does not get; and a key map saved on the first page takes effect in a
-// program's page (as focus-pause does), which shows the line the settings
-// parser refused.
+// program's page (as focus-pause does), and the line the settings parser
+// refuses is shown on both pages.
 //
 // What reached the program is read from the run's record (?record): every
 // keystroke the page handed over, stamped with the program's clock.
@@ -210,13 +210,25 @@ async function pause(browser) {
   await page.close();
 }
 
+const kFault = '/home/web_user/.config/zorvik/settings.conf:4: bad scaling \'smooth\' ' +
+               '(sharp or nearest); the line is ignored';
+
+// The first page's message once its text has been checked.
+async function checkedMessage(first) {
+  await first.waitForFunction(() => document.body.dataset.settingsChecked ===
+                                    document.getElementById('settings-text').value);
+  return first.evaluate(() => document.getElementById('settings-message').textContent);
+}
+
 async function settings(browser) {
   const first = await openPage(browser, server.base);
   await first.waitForSelector('#settings-text');
   await first.click('#settings-text');
   await first.keyboard.type('# WASD\nkey W = Up\nkey S = Down\nscaling = smooth\nfocus-pause = yes\n');
   await first.click('#save-settings');
-  await first.waitForFunction(() => /Saved/.test(document.getElementById('settings-message').textContent));
+  const said = await checkedMessage(first);
+  check(said.includes('Saved') && said.includes(kFault),
+        `saving does not show the line the parser refused: "${said}"`);
 
   const page = await openPage(browser, server.base + 'wormtest.html?record');
   await firstPicture(page);
@@ -241,18 +253,22 @@ async function settings(browser) {
   await page.evaluate(() => window.dispatchEvent(new Event('focus')));
   await sleep(600);
   check(changed(away, await display(page)) > 0, 'the program stayed frozen with the keyboard back');
-  const kFault = 'settings.conf:4: bad scaling \'smooth\' (sharp or nearest); the line is ignored';
   const notes = await page.evaluate(() => document.getElementById('notes').textContent);
   check(notes.includes(kFault), `the page shows no fault for line 4: "${notes}"`);
   await page.close();
 
-  // The first page shows what the program refused, until the text changes.
+  // The first page keeps the text, and says again what the programs ignore.
   await first.reload();
   await first.waitForSelector('#settings-text');
-  const shown = await first.evaluate(() => document.getElementById('settings-message').textContent);
-  check(shown.includes(kFault), `the first page does not show the fault: "${shown}"`);
+  const shown = await checkedMessage(first);
+  check(shown.includes(kFault) && !shown.includes('Saved'), `after a reload the page says "${shown}"`);
   const text = await first.evaluate(() => document.getElementById('settings-text').value);
   check(text.startsWith('# WASD\nkey W = Up'), `the first page lost the text: "${text}"`);
+  // A text every line of which reads shows no fault.
+  await first.evaluate(() => { document.getElementById('settings-text').value = 'key W = Up\n'; });
+  await first.click('#save-settings');
+  const clean = await checkedMessage(first);
+  check(clean === 'Saved: each program reads them when it starts.', `a good text reads "${clean}"`);
   check(first.errors.length === 0, first.errors.join('; '));
   await first.close();
 }

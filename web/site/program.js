@@ -25,10 +25,23 @@
   var recording = params.has('record');
   var sessionOnly = false;
 
+  // A note lies over the foot of the picture until the player puts it away; the
+  // keyboard then goes back to the program.
   function note(text, kind) {
     var p = document.createElement('p');
     p.className = kind || 'warning';
-    p.textContent = text;
+    p.appendChild(document.createTextNode(text));
+    var dismiss = document.createElement('button');
+    dismiss.type = 'button';
+    dismiss.className = 'dismiss';
+    dismiss.title = 'Put this note away';
+    dismiss.setAttribute('aria-label', 'Put this note away');
+    dismiss.textContent = '\u00d7';
+    dismiss.addEventListener('click', function() {
+      p.remove();
+      canvas.focus();
+    });
+    p.appendChild(dismiss);
     notes.appendChild(p);
   }
 

@@ -103,6 +103,14 @@ await main(async (browser) => {
   check(/refuses to keep the levels/.test(notes) && /this session only/.test(notes), `notes: "${notes}"`);
   check(await refused.evaluate(() => document.body.dataset.exit === undefined), 'the editor did not run');
   check((await programFile(refused, '/game/zrvdata/mapedit.dat')).length === 1, 'no level count in place');
+  // The note can be put away, and the keyboard goes back to the program.
+  await refused.screenshot({path: path.join(output, 'bad-refused-note.png')});
+  const shown = await refused.evaluate(() => document.querySelectorAll('#notes p').length);
+  await refused.click('#notes button.dismiss');
+  check(await refused.evaluate((n) => document.querySelectorAll('#notes p').length === n - 1 &&
+                                      document.activeElement === document.getElementById('canvas'), shown),
+        'the note was put away and the canvas has the keyboard');
+  await refused.screenshot({path: path.join(output, 'bad-refused-note-put-away.png')});
   await refused.close();
 
   // Storage full: a save the browser does not keep is said, and the editor goes on.

@@ -6,8 +6,9 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {createRequire} from 'node:module';
-import {serve, open, launch, firstPicture, clickPicture, programFile, downloadsTo, waitForFile,
+import {serve, open, launch, firstPicture, programFile, downloadsTo, waitForFile,
         check, sleep, main} from './harness.mjs';
+import {addLevelWithTheMouse} from './editorclicks.mjs';
 
 const require = createRequire(import.meta.url);
 const fflate = require('fflate');
@@ -38,21 +39,7 @@ await main(async (browser) => {
   await sleep(800);
   const count = (await programFile(editor, kData + 'mapedit.dat'))[0];
   const level = count + 1;
-  await clickPicture(editor, 160, 35);                 // new
-  await clickPicture(editor, 160, 61, 'left', 600);    // edit
-  await clickPicture(editor, 307, 36);                 // tile 3 of the strip
-  for (const x of [10, 11, 12]) await clickPicture(editor, 5 * x + 2, 5 * 10 + 2);
-  await clickPicture(editor, 277, 90);                 // the "start" tool
-  await clickPicture(editor, 5 * 20 + 2, 5 * 20 + 2);  // start at 20,20
-  await clickPicture(editor, 285, 122, 'right', 600);  // right on "save": save and leave
-  await clickPicture(editor, 160, 87, 'left', 500);    // head edit
-  await clickPicture(editor, 195, 28 + 14 * 1);        // point.number 1
-  await clickPicture(editor, 195, 28 + 14 * 2);        // point.needed 1
-  for (let i = 0; i < 3; ++i) await clickPicture(editor, 195, 28 + 14 * 4);  // zor.length 3
-  await clickPicture(editor, 277, 32);                 // save
-  await clickPicture(editor, 310, 8, 'left', 500);     // leave
-  await clickPicture(editor, 160, 113);                // debug: passes
-  await clickPicture(editor, 160, 165);                // save: the count takes the new level
+  await addLevelWithTheMouse(editor);
   await kept(editor, 3);
   await editor.screenshot({path: path.join(output, 'levels-saved.png')});
   check(same(await programFile(editor, kData + 'zorlev.' + level), expectedLevel()),

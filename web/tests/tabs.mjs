@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 import {serve, firstPicture, clickPicture, programFile, check, sleep, main} from './harness.mjs';
+import {addLevelWithTheMouse} from './editorclicks.mjs';
 
 const require = createRequire(import.meta.url);
 const fflate = require('fflate');
@@ -81,25 +82,10 @@ async function editCurrent(page, x, y) {
   await settled(page, before + 1);
 }
 
-// The editor's own new level, as a level maker adds one: "new", a wall, the
-// start, the header's fruit and length, "debug", and "save", which counts it.
+// The editor's own new level, added with the mouse; its three kept files.
 async function addLevel(page) {
   const before = await outcomes(page);
-  await clickPicture(page, 160, 35);                 // new
-  await clickPicture(page, 160, 61, 'left', 600);    // edit
-  await clickPicture(page, 307, 36);                 // tile 3 of the strip
-  for (const x of [10, 11, 12]) await clickPicture(page, 5 * x + 2, 5 * 10 + 2);
-  await clickPicture(page, 277, 90);                 // the "start" tool
-  await clickPicture(page, 5 * 20 + 2, 5 * 20 + 2);  // start at 20,20
-  await clickPicture(page, 285, 122, 'right', 600);  // save and leave
-  await clickPicture(page, 160, 87, 'left', 500);    // head edit
-  await clickPicture(page, 195, 28 + 14 * 1);        // point.number 1
-  await clickPicture(page, 195, 28 + 14 * 2);        // point.needed 1
-  for (let i = 0; i < 3; ++i) await clickPicture(page, 195, 28 + 14 * 4);  // zor.length 3
-  await clickPicture(page, 277, 32);                 // save
-  await clickPicture(page, 310, 8, 'left', 500);     // leave
-  await clickPicture(page, 160, 113);                // debug: passes
-  await clickPicture(page, 160, 165);                // save: the count takes the new level
+  await addLevelWithTheMouse(page);
   await settled(page, before + 3);
 }
 

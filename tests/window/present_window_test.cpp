@@ -207,34 +207,45 @@ int showFrames() {
   for (const Frame& f : *g_frames) {
     std::memcpy(pc::videoMemory(), f.pixels.data(), kPixels);
     setDac(f.dac);
-    // A delay presents; this one is longer than the presentations' rate limit.
-    pc::delayMs(20);
-    XImage* image = w == 0 ? nullptr
-                           : XGetImage(d, w, 0, 0, static_cast<unsigned>(width),
-                                       static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image == nullptr || image->bits_per_pixel != 32) {
-      g_fault = "the window could not be read";
-      if (image != nullptr) XDestroyImage(image);
-      break;
-    }
     const std::vector<uint32_t> want = fullPresentation(f, width, height, g_options.scaling);
-    for (int y = 0; y < height && g_fault.empty(); ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
-      for (int x = 0; x < width; ++x) {
-        const uint32_t got = row[x] & 0xFFFFFFU,
-                       expected = want[static_cast<size_t>(y * width + x)];
-        if (got != expected) {
-          char what[160];
-          std::snprintf(what, sizeof what,
-                        "picture %d of %zu: window pixel (%d, %d) is %06x, a full presentation "
-                        "gives %06x",
-                        g_shown + 1, g_frames->size(), x, y, got, expected);
-          g_fault = what;
-          break;
+    // A delay presents a held-back change once the rate limit allows, and this
+    // one is longer than the limit; on a loaded machine the window may still show
+    // the frame before for a while, so it is looked at again after further
+    // delays. A presentation that drew a pixel wrong stays wrong: nothing changes
+    // after it.
+    std::string mismatch;
+    for (int look = 0; look < 50; ++look) {
+      pc::delayMs(look == 0 ? 20 : 10);
+      XImage* image = w == 0 ? nullptr
+                             : XGetImage(d, w, 0, 0, static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), AllPlanes, ZPixmap);
+      if (image == nullptr || image->bits_per_pixel != 32) {
+        g_fault = "the window could not be read";
+        if (image != nullptr) XDestroyImage(image);
+        break;
+      }
+      mismatch.clear();
+      for (int y = 0; y < height && mismatch.empty(); ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(image->data + y * image->bytes_per_line);
+        for (int x = 0; x < width; ++x) {
+          const uint32_t got = row[x] & 0xFFFFFFU,
+                         expected = want[static_cast<size_t>(y * width + x)];
+          if (got != expected) {
+            char what[160];
+            std::snprintf(what, sizeof what,
+                          "picture %d of %zu: window pixel (%d, %d) is %06x, a full "
+                          "presentation gives %06x",
+                          g_shown + 1, g_frames->size(), x, y, got, expected);
+            mismatch = what;
+            break;
+          }
         }
       }
+      XDestroyImage(image);
+      if (mismatch.empty()) break;
     }
-    XDestroyImage(image);
+    if (g_fault.empty()) g_fault = mismatch;
     if (!g_fault.empty()) break;
     ++g_shown;
   }

@@ -280,7 +280,9 @@ class WebBackend final : public backend::Backend {
       if ((worm_web_pads_connected() != 0 || pads_.any()) && pollPads(programNow) &&
           until == Until::NextKey)
         frozen = false;
-      forceFull_ = true;
+      // The program draws nothing while frozen: what is shown now is the page's own
+      // change (its size, its visibility), at once and not held by the rate limit.
+      nextPresentMs_ = programNow;
       present(programNow);
     }
     frozenMs_ += emscripten_get_now() - frozeAt;

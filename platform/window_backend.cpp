@@ -405,7 +405,6 @@ class WindowBackend final : public backend::Backend {
     pads_.setQuiet(true);
     const double frozeAt = monotonicMs();
     const double programNow = nowMs();
-    nextPresentMs_ = std::min(nextPresentMs_, programNow);
     bool frozen = true;
     while (frozen && !closed_) {
       if (!waitForEventUntil(nowMs() + kFrozenWaitMs)) continue;
@@ -448,6 +447,9 @@ class WindowBackend final : public backend::Backend {
         }
         if (closed_) frozen = false;
       }
+      // The program draws nothing while frozen: what is shown now is the window's
+      // own change (an expose, a new size), at once and not held by the rate limit.
+      nextPresentMs_ = programNow;
       present(programNow);
     }
     frozenMs_ += monotonicMs() - frozeAt;

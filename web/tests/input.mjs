@@ -12,7 +12,7 @@
 //   node input.mjs SITE OUTPUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import {serve, firstPicture, programFile, check, sleep, main} from './harness.mjs';
+import {serve, firstPicture, canvasPixels, colourCount, programFile, check, sleep, main} from './harness.mjs';
 
 const [site, output] = process.argv.slice(2);
 fs.mkdirSync(output, {recursive: true});
@@ -194,6 +194,15 @@ async function pause(browser) {
   const frozen = await display(page);
   await sleep(1500);
   check(changed(frozen, await display(page)) === 0, 'the picture went on during the pause');
+  // A page that changes size meanwhile shows the frozen picture at its new size.
+  await page.setViewport({width: 820, height: 700});
+  await sleep(300);
+  await page.setViewport({width: 900, height: 640});
+  await sleep(500);
+  const resized = await canvasPixels(page);
+  check(resized.width <= 900 && resized.height <= 640 && colourCount(resized) >= 4,
+        `resized during the pause, the page shows ${resized.width} x ${resized.height} pixels of ` +
+        `${colourCount(resized)} colours`);
   await page.keyboard.press('ArrowDown');  // ends the pause, unseen
   await sleep(500);
   await page.keyboard.press('ArrowLeft');
